@@ -1,0 +1,114 @@
+#include "GameWorld.h"
+
+#include "Pools.h"
+
+using namespace brinefall;
+
+void CGameWorld::ExplosionStep(int i)
+{
+    // A reference, not a copy: a chain kill into a full pool reuses the fallback slot, which
+    // may be this one, and the step then goes on with the new occupant.
+    CExplosion& e = m_pExplosions[i];
+    if (!e.m_bActive) {
+        return;
+    }
+
+    for (int j = 0; j < kSubmarines; ++j) {
+        CSubmarine& s = m_pSubmarines[j];
+        if (e.m_nX - 48 < s.m_nX && s.m_nX < e.m_nX + 47 && e.m_nY - 9 < s.m_nY &&
+            s.m_nY < e.m_nY + 52 && m_bPlaying && s.m_bActive) {
+            DestroySubmarine(s, e.m_nOwner);
+        }
+        if (j < kJellyfish) {
+            CJellyfish& g = m_pJellyfish[j];
+            if (e.m_nX - 20 < g.m_nX && g.m_nX < e.m_nX + 40 && e.m_nY - 20 < g.m_nY &&
+                g.m_nY < e.m_nY + 40 && m_bPlaying && g.m_bActive) {
+                DestroyJellyfish(g, e.m_nOwner);
+            }
+        }
+        if (j < kFireFish) {
+            CFireFish& f = m_pFireFish[j];
+            if (e.m_nX - 20 < f.m_nX && f.m_nX < e.m_nX + 40 && e.m_nY - 20 < f.m_nY &&
+                f.m_nY < e.m_nY + 40 && m_bPlaying && f.m_bActive) {
+                DestroyFireFish(f, e.m_nOwner);
+            }
+        }
+    }
+
+    // The sheet has 15 pictures; the last two frames draw nothing but still destroy.
+    m_host.DrawPicture(Sheet::Explosion, e.m_nFrame, e.m_nX, e.m_nY);
+    e.m_nFrame += 1;
+    if (e.m_nFrame > 16) {
+        e.m_bActive = 0;
+    }
+
+    if (m_nShipX - 30 < e.m_nX && e.m_nX < m_nShipX + 40 && e.m_nY < 50 && m_bShipAlive &&
+        !m_bShield) {
+        HitShip();
+    }
+}
+
+void CGameWorld::DestroySubmarine(CSubmarine& s, int owner)
+{
+    const int m = m_pChain[owner];
+    const int points = (s.m_nKind + 1) * 10;
+    s.m_bActive = 0;
+    --m_nSubCount;
+    CheckStageClear();
+    AddExplosion(s.m_nX, s.m_nY - 21, owner);
+    m_host.PlayCue(IDW_BLAST);
+    AddPopup(s.m_nX, s.m_nY, Format("%d X %d", points, m), kRed);
+    m_nScore = WrapAdd(m_nScore, static_cast<std::int64_t>(m) * points);
+    m_pChain[owner] += 1;
+    if (s.m_nKind == 3) {
+        DropItem(s);
+    }
+}
+
+void CGameWorld::DestroyJellyfish(CJellyfish& g, int owner)
+{
+    const int m = m_pChain[owner];
+    g.m_bActive = 0;
+    --m_nJellyCount;
+    AddExplosion(g.m_nX - 15, g.m_nY - 21, owner);
+    m_host.PlayCue(IDW_BLAST);
+    AddPopup(g.m_nX, g.m_nY, Format("50 X %d", m), kRed);
+    m_nScore = WrapAdd(m_nScore, static_cast<std::int64_t>(m) * 50);
+    m_pChain[owner] += 1;
+}
+
+void CGameWorld::DestroyFireFish(CFireFish& f, int owner)
+{
+    const int m = m_pChain[owner];
+    f.m_bActive = 0;
+    --m_nFireFishCount;
+    --m_nSubCount;
+    AddExplosion(f.m_nX - 20, f.m_nY - 21, owner);
+    m_host.PlayCue(IDW_BLAST);
+    AddPopup(f.m_nX, f.m_nY, Format("100 X %d", m), kGreen);
+    m_nScore = WrapAdd(m_nScore, static_cast<std::int64_t>(m) * 100);
+    m_pChain[owner] += 1;
+}
+
+// Every submarine at once, scored with the multiplier of charge slot 1.
+void CGameWorld::NuclearStrike()
+{
+    for (int j = 0; j < kSubmarines; ++j) {
+        CSubmarine& s = m_pSubmarines[j];
+        if (!s.m_bActive) {
+            continue;
+        }
+        const int m = m_pChain[1];
+        const int points = (s.m_nKind + 1) * 10;
+        s.m_bActive = 0;
+        AddExplosion(s.m_nX, s.m_nY, 1);
+        AddPopup(s.m_nX, s.m_nY, Format("%d X %d", points, m), kRed);
+        m_nScore = WrapAdd(m_nScore, static_cast<std::int64_t>(m) * points);
+        m_pChain[1] += 1;
+        if (s.m_nKind == 3) {
+            DropItem(s);
+        }
+    }
+    m_nSubCount = 0;
+    CheckStageClear();
+}

@@ -1,0 +1,123 @@
+#include "GameWorld.h"
+
+#include "Pools.h"
+
+using namespace brinefall;
+
+void CGameWorld::OnGameStart()
+{
+    m_nStage = m_nStartStage;
+    m_nSubsSpawned = 0;
+    m_nSubCount = 0;
+    m_nShotCount = 0;
+    m_nChargeCount = 0;
+    m_nJellyCount = 0;
+    m_nFireFishCount = 0;
+    m_bRightKey = 0;
+    m_bLeftKey = 0;
+    m_nScore = 0;
+    m_bRuler = 0;
+    m_bFreeze = 0;
+    m_bShield = 0;
+    m_bForeverShield = 0;
+    m_bClean = 1;
+    m_bPlaying = 1;
+    for (int& chain : m_pChain) {
+        chain = 1;
+    }
+    for (int& passed : m_pStagePassed) {
+        passed = 0;
+    }
+    m_bShipAlive = 1;
+    m_nShipX = 218;
+    m_nShipSpeed = 0;
+    m_nLives = 5;
+    m_bGameOver = 0;
+    // On the ship's left end, which mouse steering reads as no movement.
+    m_host.MoveCursorToClient(218, 50);
+    for (CProjectile& p : m_pProjectiles) {
+        p.m_bActive = 0;
+    }
+    for (CSubmarine& s : m_pSubmarines) {
+        s.m_bActive = 0;
+    }
+    for (CProjectile& item : m_pItems) {
+        item.m_bActive = 0;
+    }
+    for (CJellyfish& g : m_pJellyfish) {
+        g.m_bActive = 0;
+    }
+    for (CFireFish& f : m_pFireFish) {
+        f.m_bActive = 0;
+    }
+    m_banner.m_bActive = 0;
+}
+
+void CGameWorld::CheckStageClear()
+{
+    // After the last life a stage clear would bring the ship back with no life left.
+    if (m_bGameOver) {
+        return;
+    }
+    if (m_nSubsSpawned > 5 * m_nStage + 30) {
+        OnStageClear();
+    }
+}
+
+int CGameWorld::OnStageClear()
+{
+    for (CProjectile& p : m_pProjectiles) {
+        p.m_bActive = 0;
+    }
+    for (CProjectile& item : m_pItems) {
+        item.m_bActive = 0;
+    }
+    for (CJellyfish& g : m_pJellyfish) {
+        g.m_bActive = 0;
+    }
+    m_pStagePassed[m_nStage] = 1;
+    m_nJellyCount = 0;
+    m_nChargeCount = 0;
+    m_nShotCount = 0;
+    m_bShipAlive = 0;
+    m_bPlaying = 0;
+    m_nSubsSpawned = 0;
+    m_bFreeze = 0;
+    m_bShield = 0;
+    m_nShipX = -100;
+    if (m_bForeverShield) {
+        m_bShield = 1;
+    }
+
+    const std::string line1 = Format("祝贺你通过第 %d 关", m_nStage + 1);
+    m_nStage += 1;
+    if (m_nStage > 19) {
+        bool allPassed = true;
+        for (int passed : m_pStagePassed) {
+            allPassed = allPassed && passed == 1;
+        }
+        m_nStage = 0;
+        if (m_bClean && allPassed) {
+            m_host.ShowStageClearMessage("能够越过20关，非常了不起，游戏的");
+        }
+    }
+    const std::string line2 = Format("准备进入第 %d 关", m_nStage + 1);
+    ShowBanner(70, 1, 1, line1, line2);
+    return 0;
+}
+
+void CGameWorld::OnGameEnd()
+{
+    m_bPlaying = 0;
+    m_nStartStage = 0;
+    for (CSubmarine& s : m_pSubmarines) {
+        s.m_bActive = 0;
+    }
+    for (CProjectile& p : m_pProjectiles) {
+        p.m_bActive = 0;
+    }
+    m_nSubCount = 0;
+    m_nShotCount = 0;
+    m_nChargeCount = 0;
+    ShowBanner(kForever, 0, 0, "游戏结束", "按 F2 键重新开始游戏");
+}

@@ -1,0 +1,50 @@
+// Small helpers shared by the world's step files; not part of the contract.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace brinefall {
+
+// First inactive slot in [first, last], or the pool's fallback slot when all are in use.
+template <class T>
+int FindFreeSlot(const T* pool, int first, int last, int fallback)
+{
+    for (int i = first; i <= last; ++i) {
+        if (!pool[i].m_bActive) {
+            return i;
+        }
+    }
+    return fallback;
+}
+
+// 32-bit two's-complement addition: counters that can run for ever wrap instead of
+// being undefined behaviour.
+inline int WrapAdd(int a, std::int64_t b)
+{
+    return static_cast<int>(static_cast<std::uint32_t>(static_cast<std::int64_t>(a) + b));
+}
+
+template <class... Args>
+std::string Format(const char* format, Args... args)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, format, args...);
+    return buffer;
+}
+
+inline int Clamp(int v, int lo, int hi)
+{
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kOrange = RGB(255, 128, 0);
+constexpr COLORREF kYellow = RGB(255, 255, 0);
+constexpr COLORREF kCyan = RGB(0, 255, 255);
+constexpr COLORREF kGreen = RGB(0, 255, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+
+}  // namespace brinefall
