@@ -13,23 +13,26 @@ void CGameWorld::ExplosionStep(int i)
         return;
     }
 
-    for (int j = 0; j < kSubmarines; ++j) {
+    // Only a live game destroys, and nothing in this loop restarts play once a stage clear
+    // has stopped it. The tests are combined without short cuts: one rarely taken branch per
+    // target instead of four that the processor cannot predict.
+    for (int j = 0; j < kSubmarines && m_bPlaying; ++j) {
         CSubmarine& s = m_pSubmarines[j];
-        if (e.m_nX - 48 < s.m_nX && s.m_nX < e.m_nX + 47 && e.m_nY - 9 < s.m_nY &&
-            s.m_nY < e.m_nY + 52 && m_bPlaying && s.m_bActive) {
+        if ((s.m_bActive != 0) & Between(e.m_nX - 48, s.m_nX, e.m_nX + 47) &
+            Between(e.m_nY - 9, s.m_nY, e.m_nY + 52)) {
             DestroySubmarine(s, e.m_nOwner);
         }
         if (j < kJellyfish) {
             CJellyfish& g = m_pJellyfish[j];
-            if (e.m_nX - 20 < g.m_nX && g.m_nX < e.m_nX + 40 && e.m_nY - 20 < g.m_nY &&
-                g.m_nY < e.m_nY + 40 && m_bPlaying && g.m_bActive) {
+            if (m_bPlaying && ((g.m_bActive != 0) & Between(e.m_nX - 20, g.m_nX, e.m_nX + 40) &
+                               Between(e.m_nY - 20, g.m_nY, e.m_nY + 40))) {
                 DestroyJellyfish(g, e.m_nOwner);
             }
         }
         if (j < kFireFish) {
             CFireFish& f = m_pFireFish[j];
-            if (e.m_nX - 20 < f.m_nX && f.m_nX < e.m_nX + 40 && e.m_nY - 20 < f.m_nY &&
-                f.m_nY < e.m_nY + 40 && m_bPlaying && f.m_bActive) {
+            if (m_bPlaying && ((f.m_bActive != 0) & Between(e.m_nX - 20, f.m_nX, e.m_nX + 40) &
+                               Between(e.m_nY - 20, f.m_nY, e.m_nY + 40))) {
                 DestroyFireFish(f, e.m_nOwner);
             }
         }
@@ -57,7 +60,7 @@ void CGameWorld::DestroySubmarine(CSubmarine& s, int owner)
     CheckStageClear();
     AddExplosion(s.m_nX, s.m_nY - 21, owner);
     m_host.PlayCue(IDW_BLAST);
-    AddPopup(s.m_nX, s.m_nY, Format("%d X %d", points, m), kRed);
+    AddPopup(s.m_nX, s.m_nY, KillText(points, m), kRed);
     m_nScore = WrapAdd(m_nScore, static_cast<std::int64_t>(m) * points);
     m_pChain[owner] += 1;
     if (s.m_nKind == 3) {
@@ -72,7 +75,7 @@ void CGameWorld::DestroyJellyfish(CJellyfish& g, int owner)
     --m_nJellyCount;
     AddExplosion(g.m_nX - 15, g.m_nY - 21, owner);
     m_host.PlayCue(IDW_BLAST);
-    AddPopup(g.m_nX, g.m_nY, Format("50 X %d", m), kRed);
+    AddPopup(g.m_nX, g.m_nY, KillText(50, m), kRed);
     m_nScore = WrapAdd(m_nScore, static_cast<std::int64_t>(m) * 50);
     m_pChain[owner] += 1;
 }
@@ -85,7 +88,7 @@ void CGameWorld::DestroyFireFish(CFireFish& f, int owner)
     --m_nSubCount;
     AddExplosion(f.m_nX - 20, f.m_nY - 21, owner);
     m_host.PlayCue(IDW_BLAST);
-    AddPopup(f.m_nX, f.m_nY, Format("100 X %d", m), kGreen);
+    AddPopup(f.m_nX, f.m_nY, KillText(100, m), kGreen);
     m_nScore = WrapAdd(m_nScore, static_cast<std::int64_t>(m) * 100);
     m_pChain[owner] += 1;
 }
@@ -102,7 +105,7 @@ void CGameWorld::NuclearStrike()
         const int points = (s.m_nKind + 1) * 10;
         s.m_bActive = 0;
         AddExplosion(s.m_nX, s.m_nY, 1);
-        AddPopup(s.m_nX, s.m_nY, Format("%d X %d", points, m), kRed);
+        AddPopup(s.m_nX, s.m_nY, KillText(points, m), kRed);
         m_nScore = WrapAdd(m_nScore, static_cast<std::int64_t>(m) * points);
         m_pChain[1] += 1;
         if (s.m_nKind == 3) {

@@ -30,33 +30,47 @@ void CGameWorld::Tick()
     }
 
     for (int i = 0; i < kSubmarines; ++i) {
-        if (i < kFireFish) {
+        if (i < kFireFish && m_pFireFish[i].m_bActive) {
             FireFishHitTest(i);
         }
-        if (i < kJellyfish) {
+        if (i < kJellyfish && m_pJellyfish[i].m_bActive) {
             JellyfishHitTest(i);
         }
-        SubmarineStep(i);
-        ExplosionStep(i);
-        if (i < kItems) {
+        if (m_pSubmarines[i].m_bActive) {
+            SubmarineStep(i);
+        }
+        if (m_pExplosions[i].m_bActive) {
+            ExplosionStep(i);
+        }
+        if (i < kItems && m_pItems[i].m_bActive) {
             ItemStep(i);
         }
-        ShotStep(i);
-        PopupStep(i);
-        if (i < kCharges) {
+        if (m_pProjectiles[i + kCharges].m_bActive) {
+            ShotStep(i);
+        }
+        if (m_pPopups[i].m_bActive) {
+            PopupStep(i);
+        }
+        if (i < kCharges && m_pProjectiles[i].m_bActive) {
             ChargeStep(i);
         }
     }
     // The explosion pool is larger than the pass; without this its last slots would never age.
     for (int i = kSubmarines; i < kExplosions; ++i) {
-        ExplosionStep(i);
+        if (m_pExplosions[i].m_bActive) {
+            ExplosionStep(i);
+        }
     }
 
     for (int i = 0; i < kFireFish; ++i) {
-        FireFishStep(i);
+        if (m_pFireFish[i].m_bActive) {
+            FireFishStep(i);
+        }
     }
     for (int i = 0; i < kJellyfish; ++i) {
-        JellyfishStep(i);
+        if (m_pJellyfish[i].m_bActive) {
+            JellyfishStep(i);
+        }
     }
 
     ShipStep();

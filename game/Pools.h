@@ -34,6 +34,41 @@ std::string Format(const char* format, Args... args)
     return buffer;
 }
 
+// "%.Nd" without the formatting machinery: the status line is written every tick.
+inline std::string Digits(int value, int minDigits)
+{
+    char buffer[16];
+    char* end = buffer + sizeof buffer;
+    char* p = end;
+    // Through unsigned, so that the most negative value has a magnitude too.
+    std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value)
+                                        : static_cast<std::uint32_t>(value);
+    do {
+        *--p = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    while (end - p < minDigits) {
+        *--p = '0';
+    }
+    if (value < 0) {
+        *--p = '-';
+    }
+    return std::string(p, end);
+}
+
+// The "points X multiplier" text of a kill.
+inline std::string KillText(int points, int multiplier)
+{
+    return Digits(points, 1) + " X " + Digits(multiplier, 1);
+}
+
+// lo < v < hi, strictly, with one comparison: the hit tests run for every pair each tick.
+inline bool Between(int lo, int v, int hi)
+{
+    return static_cast<std::uint32_t>(v) - static_cast<std::uint32_t>(lo) - 1u <
+           static_cast<std::uint32_t>(hi) - static_cast<std::uint32_t>(lo) - 1u;
+}
+
 inline int Clamp(int v, int lo, int hi)
 {
     return v < lo ? lo : (v > hi ? hi : v);

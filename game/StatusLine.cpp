@@ -13,13 +13,13 @@ void CGameWorld::DrawStatusLine()
     m_host.TextOut(419, 25, "命数:");
 
     m_host.SetTextColor(kOrange);
-    m_host.TextOut(63, 25, Format("%.2d", m_nStage + 1));
-    m_host.TextOut(83, 5, Format("%.7d", m_nScore));
+    m_host.TextOut(63, 25, Digits(m_nStage + 1, 2));
+    m_host.TextOut(83, 5, Digits(m_nScore, 7));
     if (m_nScore > m_nHighScore) {
         m_nHighScore = m_nScore;
     }
-    m_host.TextOut(465, 5, Format("%.7d", m_nHighScore));
-    m_host.TextOut(445, 25, Format("%.2d", m_nLives));
+    m_host.TextOut(465, 5, Digits(m_nHighScore, 7));
+    m_host.TextOut(445, 25, Digits(m_nLives, 2));
 
     const int picture = (g_nChargeIconTicks / 2) % 4;
     for (int k = 0; k < 5 - m_nChargeCount; ++k) {
@@ -41,6 +41,6 @@ void CGameWorld::DrawRuler()
         const int x = 50 * k;
         m_host.SetPixel(x, 49, kBlack);
         m_host.SetTextColor(kBlue);
-        m_host.TextOut(x + 3, 32, Format("%d", k));
+        m_host.TextOut(x + 3, 32, Digits(k, 1));
     }
 }

@@ -26,7 +26,7 @@ void CGameWorld::SubmarineStep(int i)
             m_pChain[j] += 1;
             m_host.PlayCue(IDW_BLAST);
             const int points = (s.m_nKind + 1) * 10;
-            AddPopup(s.m_nX, s.m_nY, Format("%d X 1", points), kCyan);
+            AddPopup(s.m_nX, s.m_nY, KillText(points, 1), kCyan);
             m_nScore = WrapAdd(m_nScore, points);
             if (s.m_nKind == 3) {
                 DropItem(s);

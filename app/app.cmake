@@ -1,0 +1,15 @@
+# The game's executable: the application object, its sound and the window.
+add_library(brinefall_shell STATIC
+    ${CMAKE_CURRENT_SOURCE_DIR}/GameApp.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/Sound.cpp
+)
+target_include_directories(brinefall_shell PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(brinefall_shell PUBLIC brinefall_ui brinefall_dialogs Qt6::Widgets Qt6::Multimedia)
+
+add_executable(brinefall ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
+target_link_libraries(brinefall PRIVATE brinefall_shell)
+# Resources are compiled in; until they exist the game runs with empty sheets and no sound.
+if(TARGET brinefall_res)
+    target_link_libraries(brinefall PRIVATE brinefall_res)
+endif()
+install(TARGETS brinefall RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

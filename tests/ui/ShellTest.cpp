@@ -1,0 +1,145 @@
+// The stage-select dialog and the sound channel.
+#include "app/Sound.h"
+#include "app/StageSelectDlg.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct CAnswer {
+    QString strInput;
+    bool bAccepted;
+};
+
+// Types the input, presses Enter; a warning box is closed and noted, then Cancel follows.
+struct CDialogRun {
+    int nResult = -1;
+    int nStageNo = 0;
+    QString strPreset;
+    QString strWarning;
+    bool bFocusBackInField = false;
+};
+
+CDialogRun RunWith(const QString& input)
+{
+    CDialogRun run;
+    CStageSelectDlg dlg;
+    dlg.m_nStageNo = 7;
+    QTimer::singleShot(0, &dlg, [&] {
+        auto* edit = dlg.findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        run.strPreset = edit->text();
+        edit->setText(input);
+        // The warning is itself modal: answer it from the loop it opens.
+        QTimer::singleShot(0, &dlg, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                run.strWarning = box->text();
+                box->accept();
+                QTimer::singleShot(0, &dlg, [&, edit] {
+                    run.bFocusBackInField = dlg.isVisible() && dlg.focusWidget() == edit;
+                    dlg.reject();
+                });
+            }
+        });
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    run.nResult = dlg.exec();
+    run.nStageNo = dlg.m_nStageNo;
+    return run;
+}
+
+TEST(StageSelectTest, AcceptsOnlyIntegersFromOneToTwenty)
+{
+    const CAnswer answers[] = {
+        {"1", true}, {"20", true}, {" 12 ", true},
+        {"0", false}, {"21", false}, {"-3", false}, {"abc", false}, {"", false},
+    };
+    for (const CAnswer& a : answers) {
+        const CDialogRun run = RunWith(a.strInput);
+        EXPECT_EQ(run.strPreset, QStringLiteral("7"));
+        if (a.bAccepted) {
+            EXPECT_EQ(run.nResult, QDialog::Accepted) << a.strInput.toStdString();
+            EXPECT_EQ(run.nStageNo, a.strInput.trimmed().toInt());
+            EXPECT_TRUE(run.strWarning.isEmpty());
+        } else {
+            EXPECT_EQ(run.nResult, QDialog::Rejected) << a.strInput.toStdString();
+            EXPECT_EQ(run.nStageNo, 7) << "a refused value is not taken";
+            EXPECT_TRUE(run.strWarning.startsWith(QStringLiteral("请输入")))
+                << a.strInput.toStdString();
+            EXPECT_TRUE(run.bFocusBackInField) << a.strInput.toStdString();
+        }
+    }
+}
+
+class CFakeVoice : public CVoice {
+public:
+    CFakeVoice(int number, std::vector<std::string>& log) : m_nNumber(number), m_log(log) {}
+    bool IsPlaying() const override { return m_bPlaying; }
+    void Play() override
+    {
+        m_bPlaying = true;
+        m_log.push_back("play " + std::to_string(m_nNumber));
+    }
+    void Stop() override
+    {
+        m_bPlaying = false;
+        m_log.push_back("stop " + std::to_string(m_nNumber));
+    }
+    void Finish() { m_bPlaying = false; }
+
+private:
+    int m_nNumber;
+    std::vector<std::string>& m_log;
+    bool m_bPlaying = false;
+};
+
+class CueChannelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (int n : {119, 140, 148, 149}) {
+            auto voice = std::make_unique<CFakeVoice>(n, log);
+            voices[n] = voice.get();
+            channel.Add(n, std::move(voice));
+        }
+    }
+
+    std::vector<std::string> log;
+    std::map<int, CFakeVoice*> voices;
+    CCueChannel channel;
+};
+
+TEST_F(CueChannelTest, DropIsSkippedWhileAnythingSounds)
+{
+    channel.PlayCue(119);
+    channel.PlayCue(140);
+    EXPECT_EQ(log, (std::vector<std::string>{"play 119"}));
+    voices[119]->Finish();
+    channel.PlayCue(140);
+    channel.PlayCue(140);
+    EXPECT_EQ(log, (std::vector<std::string>{"play 119", "play 140"}));
+}
+
+TEST_F(CueChannelTest, BlastLaunchAndBonusCutIn)
+{
+    channel.PlayCue(140);
+    channel.PlayCue(148);
+    channel.PlayCue(119);
+    channel.PlayCue(119);
+    channel.PlayCue(7);
+    EXPECT_EQ(log, (std::vector<std::string>{"play 140", "stop 140", "play 148", "stop 148",
+                                             "play 119", "stop 119", "play 119"}));
+}
+
+}  // namespace

@@ -1,0 +1,302 @@
+// The window on the offscreen platform: keys, menu, pause, hidden modes and modal windows.
+#include "app/GameApp.h"
+#include "ui/KeyMap.h"
+#include "ui/MainWindow.h"
+#include "ui/ShellServices.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <tuple>
+
+namespace {
+
+// Runs f on the next modal window once it is open; gives up after five seconds.
+void AnswerModal(std::function<void(QWidget*)> f)
+{
+    auto* timer = new QTimer;
+    auto* waited = new int(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, waited, f] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal && ++*waited < 500) {
+            return;
+        }
+        timer->stop();
+        timer->deleteLater();
+        delete waited;
+        if (modal) {
+            f(modal);
+        }
+    });
+    timer->start(10);
+}
+
+// What a tick may change, to see that one did not.
+auto Snapshot(const CGameWorld& w)
+{
+    std::vector<int> subs;
+    for (const CSubmarine& s : w.m_pSubmarines) {
+        subs.push_back(s.m_bActive ? s.m_nX : -9999);
+    }
+    for (const CProjectile& p : w.m_pProjectiles) {
+        subs.push_back(p.m_bActive ? p.m_nY : -9999);
+    }
+    return std::make_tuple(subs, w.m_nShipX, w.m_nScore, w.m_nLives, w.m_banner.m_nTicks,
+                           w.g_nSpawnTicks, w.g_nChargeIconTicks, w.m_nShieldTicks,
+                           w.m_random.State());
+}
+
+bool HasColour(const QImage& image, const QRect& area, QRgb rgb)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if ((image.pixel(x, y) & 0x00ffffffu) == (rgb & 0x00ffffffu)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+
+    void Tick(int n = 1)
+    {
+        for (int i = 0; i < n; ++i) {
+            window.OnTimer();
+        }
+    }
+    CGameWorld& World() { return window.World(); }
+
+    CShellServices shell;
+    CGameAppHooks hooks{nullptr};
+    CMainWindow window{shell, hooks, CMainWindow::COptions{false, false}};
+};
+
+TEST_F(WindowTest, FixedWindowWithSixMenuItemsInOrder)
+{
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Brinefall"));
+    EXPECT_EQ(window.PlayField()->size(), QSize(500, 350));
+    EXPECT_EQ(window.minimumSize(), window.maximumSize());
+    EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
+    const QStringList expected = {"游戏玩法", "开始游戏或按F2键", "暂停游戏或按F3键",
+                                  "结束游戏或按F4键", "荣誉榜", "关于"};
+    QStringList texts;
+    for (QAction* a : window.MenuActions()) {
+        texts << a->text();
+        EXPECT_EQ(a->menu(), nullptr) << a->text().toStdString();
+    }
+    EXPECT_EQ(texts, expected);
+    const QRect bar = window.menuBar()->geometry();
+    EXPECT_LT(bar.height(), 40) << "the six items fit one row";
+}
+
+TEST_F(WindowTest, FunctionKeysStartPauseResumeAndEnd)
+{
+    QTest::keyClick(&window, Qt::Key_F3);
+    QTest::keyClick(&window, Qt::Key_F4);
+    EXPECT_EQ(World().m_nPauseState, 0) << "F3 before a game";
+    EXPECT_EQ(World().m_bPlaying, 0);
+
+    QTest::keyClick(&window, Qt::Key_F2);
+    ASSERT_EQ(World().m_bPlaying, 1);
+    Tick(5);
+    World().m_nScore = 300;
+    QTest::keyClick(&window, Qt::Key_F2);
+    EXPECT_EQ(World().m_nScore, 300) << "F2 during play";
+
+    QTest::keyClick(&window, Qt::Key_F3);
+    EXPECT_EQ(World().m_nPauseState, 1);
+    const auto frozen = Snapshot(World());
+    const QImage shown = window.Host().ShownFrame();
+    Tick(10);
+    EXPECT_EQ(Snapshot(World()), frozen);
+    EXPECT_EQ(window.Host().ShownFrame(), shown) << "the last frame stays";
+    EXPECT_TRUE(
+        HasColour(window.Host().WindowImage(), QRect(160, 160, 200, 20), qRgb(255, 255, 0)))
+        << "pause text";
+
+    QTest::keyClick(&window, Qt::Key_F3);
+    EXPECT_EQ(World().m_nPauseState, 2);
+    Tick(1);
+    EXPECT_NE(Snapshot(World()), frozen);
+
+    QTest::keyClick(&window, Qt::Key_F4);
+    EXPECT_EQ(World().m_bPlaying, 0);
+    EXPECT_EQ(World().m_banner.m_strLine1, "游戏结束");
+}
+
+TEST_F(WindowTest, MenuItemsGoThroughTheSameRules)
+{
+    QAction* start = window.MenuActions().at(1);
+    QAction* end = window.MenuActions().at(3);
+    end->trigger();
+    EXPECT_EQ(World().m_banner.m_strLine1, "按 F2 键开始游戏");
+    start->trigger();
+    EXPECT_EQ(World().m_bPlaying, 1);
+    end->trigger();
+    EXPECT_EQ(World().m_bPlaying, 0);
+}
+
+TEST_F(WindowTest, DeactivationPausesAndActivationResumes)
+{
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    EXPECT_EQ(World().m_nPauseState, 1);
+    EXPECT_EQ(window.Controls().g_bAutoPaused, 1);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_EQ(World().m_nPauseState, 2);
+}
+
+TEST_F(WindowTest, StatusLineShowsTheScoreOfAKill)
+{
+    QTest::keyClick(&window, Qt::Key_F2);
+    CGameWorld& w = World();
+    // A boat at rest right under the middle drop point.
+    w.m_pSubmarines[0] = CSubmarine(w.m_nShipX + 10, 120, 1, 0, 0, 1000);
+    QTest::keyClick(window.PlayField(), Qt::Key_Space);
+    for (int i = 0; i < 60 && w.m_nScore == 0; ++i) {
+        Tick();
+    }
+    ASSERT_GT(w.m_nScore, 0);
+
+    // The score as the host draws it on the bare background, next to what the window shows.
+    CQtGameHost reference(QStringLiteral("/nonexistent"));
+    reference.CopyBackground();
+    reference.SetTextColor(RGB(255, 0, 0));
+    reference.TextOut(30, 5, " 分数:");
+    reference.SetTextColor(RGB(255, 128, 0));
+    char score[16];
+    std::snprintf(score, sizeof score, "%.7d", w.m_nScore);
+    reference.TextOut(83, 5, score);
+    const QRect area(0, 0, 150, 22);
+    EXPECT_TRUE(window.Host().ShownFrame().copy(area) == reference.Frame().copy(area)) << score;
+}
+
+TEST_F(WindowTest, HiddenSequenceOpensTheStageSelectionPresetToTheStage)
+{
+    QTest::keyClick(&window, Qt::Key_F2);
+    World().m_nStage = 4;
+    QString preset;
+    AnswerModal([&](QWidget* modal) {
+        auto* edit = modal->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        preset = edit->text();
+        EXPECT_EQ(World().m_nPauseState, 1) << "paused while the dialog is open";
+        edit->setText(QStringLiteral("12"));
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    QTest::keyClicks(window.PlayField(), QStringLiteral("dIvEr"));
+    EXPECT_EQ(preset, QStringLiteral("5"));
+    EXPECT_EQ(World().m_nStage, 11);
+    EXPECT_EQ(World().m_nStartStage, 11);
+    EXPECT_EQ(World().m_bClean, 0);
+    EXPECT_EQ(World().m_nLives, 5);
+    EXPECT_NE(World().m_nPauseState, 1) << "resumed after the dialog";
+}
+
+TEST_F(WindowTest, DigitWithTheRulerMovesTheShipTheKeypadDigitDoesNot)
+{
+    QTest::keyClick(&window, Qt::Key_F2);
+    World().m_bRuler = 1;
+    QTest::keyClick(window.PlayField(), Qt::Key_7, Qt::KeypadModifier);
+    EXPECT_EQ(World().m_nShipX, 218);
+    QTest::keyClick(window.PlayField(), Qt::Key_7);
+    EXPECT_EQ(World().m_nShipX, 350);
+}
+
+TEST_F(WindowTest, ArrowHeldByAutoRepeatStaysDown)
+{
+    QTest::keyClick(&window, Qt::Key_F2);
+    QTest::keyPress(window.PlayField(), Qt::Key_Right);
+    QKeyEvent repeatRelease(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(window.PlayField(), &repeatRelease);
+    EXPECT_EQ(World().m_bRightKey, 1);
+    QTest::keyRelease(window.PlayField(), Qt::Key_Right);
+    EXPECT_EQ(World().m_bRightKey, 0);
+}
+
+TEST_F(WindowTest, NestedTickDuringAModalWindowChangesNothing)
+{
+    QTest::keyClick(&window, Qt::Key_F2);
+    Tick(3);
+    bool answered = false;
+    AnswerModal([&](QWidget* modal) {
+        const auto before = Snapshot(World());
+        Tick(5);
+        EXPECT_EQ(Snapshot(World()), before);
+        EXPECT_TRUE(HasColour(window.Host().WindowImage(), QRect(160, 160, 200, 20),
+                              qRgb(255, 255, 0)));
+        answered = true;
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        box->accept();
+    });
+    window.Host().ShowStageClearMessage("恭喜你");
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(World().m_nPauseState, 2) << "the automatic pause ends with the box";
+}
+
+TEST_F(WindowTest, CloseSavesTheHonorRollOnceAndStopsTicking)
+{
+    struct CCountingShell : CShellServices {
+        void SaveHonorRoll(CGameWorld&) override { ++saves; }
+        int saves = 0;
+    } counting;
+    int closed = 0;
+    {
+        CMainWindow w(counting, hooks, CMainWindow::COptions{false, true});
+        QObject::connect(&w, &CMainWindow::closed, [&] { ++closed; });
+        w.show();
+        EXPECT_TRUE(w.GameTimer().isActive());
+        w.close();
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_FALSE(w.GameTimer().isActive());
+        EXPECT_EQ(counting.saves, 1);
+    }
+    EXPECT_EQ(counting.saves, 1) << "destruction after close saves nothing more";
+    EXPECT_EQ(closed, 1);
+}
+
+TEST(KeyMapTest, QtKeysBecomeTheirVirtualKeyCodes)
+{
+    struct {
+        int nKey;
+        Qt::KeyboardModifiers modifiers;
+        int nCode;
+    } const cases[] = {
+        {Qt::Key_D, Qt::NoModifier, 'D'},
+        {Qt::Key_D, Qt::ShiftModifier, 'D'},
+        {Qt::Key_7, Qt::NoModifier, '7'},
+        {Qt::Key_7, Qt::KeypadModifier, VK_NUMPAD0 + 7},
+        {Qt::Key_Left, Qt::NoModifier, VK_LEFT},
+        {Qt::Key_Right, Qt::KeypadModifier, VK_RIGHT},
+        {Qt::Key_Space, Qt::NoModifier, VK_SPACE},
+        {Qt::Key_Alt, Qt::AltModifier, kNoKey},
+        {Qt::Key_F10, Qt::NoModifier, kNoKey},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(VirtualKey(c.nKey, c.modifiers), c.nCode) << c.nKey;
+    }
+    EXPECT_NE(VirtualKey(Qt::Key_Comma, Qt::NoModifier), kNoKey) << "still breaks a hidden run";
+}
+
+}  // namespace

@@ -1,0 +1,15 @@
+// A cheap player: starts a game whenever none is running, steers under the nearest target while
+// keeping clear of shots, surface explosions and jellyfish, and drops a charge where it will meet
+// a target, unless a kill it could make so near the surface would blow up the ship.
+#pragma once
+
+#include "Driver.h"
+
+class CBot : public CDriver {
+public:
+    void BeforeTick(CGameWorld& world) override;
+
+    // A game is on its way when play is live, a banner will resume it, or the last ship was lost
+    // and the game-over message has not been sent yet.
+    static bool GameRunning(const CGameWorld& world);
+};

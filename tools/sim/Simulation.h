@@ -1,0 +1,67 @@
+// A headless run: the world with the host that draws nothing, a driver playing it, the run's
+// statistics and, on demand, the invariants after every tick.
+#pragma once
+
+#include "Driver.h"
+#include "Invariants.h"
+
+#include "game/GameHost.h"
+#include "game/GameWorld.h"
+
+#include <iosfwd>
+#include <string>
+
+class CSimulation {
+public:
+    // startStage as the player sees it, 1..20.
+    CSimulation(unsigned int seed, int startStage, CDriver& driver, bool check);
+
+    // The driver's turn, one tick, the statistics and the check. False once an invariant broke.
+    bool Step();
+
+    CGameWorld& World() { return m_world; }
+    const CGameWorld& World() const { return m_world; }
+    long long Ticks() const { return m_nTicks; }
+    // Kills are the score pop-ups that appeared: every kill shows exactly one. A pop-up is new
+    // after a tick at age 0, or at age 1 unless it already was at age 0 after the tick before
+    // (a pop-up made before its slot's turn in the pass is aged in the same tick). Kills that
+    // overwrite the fallback slot of a full pop-up pool more than once in a tick are missed.
+    long long Kills() const { return m_nKills; }
+    // The largest multiplier shown by a kill's pop-up.
+    int MaxChain() const { return m_nMaxChain; }
+    // Empty until an invariant broke; then what broke.
+    const std::string& Failure() const { return m_strFailure; }
+
+private:
+    void CountNewPopups();
+
+    CGameHost m_host;
+    CGameWorld m_world;
+    CDriver& m_driver;
+    CInvariants m_invariants;
+    bool m_bCheck;
+    long long m_nTicks = 0;
+    long long m_nKills = 0;
+    int m_nMaxChain = 0;
+    std::string m_strFailure;
+    unsigned int m_nFreshPopups = 0;  // slots at age 0 after the last tick
+};
+
+struct SimOptions {
+    unsigned int seed = 1;
+    long long ticks = 100000;
+    int startStage = 1;
+    bool check = false;
+    bool help = false;
+};
+
+// False with a message for a bad command line.
+bool ParseOptions(int argc, const char* const* argv, SimOptions& options, std::string& error);
+const char* Usage();
+
+// ticks= tps= score= stage= lives= kills= maxchain= digest=
+std::string ResultLine(const CSimulation& run, long long ticksPerSecond);
+
+// The whole program after parsing: 0 when the run completed, 1 when an invariant broke.
+int RunSimulation(const SimOptions& options, CDriver& driver, std::ostream& out,
+                  std::ostream& err);

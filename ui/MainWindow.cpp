@@ -1,0 +1,389 @@
+#include "ui/MainWindow.h"
+
+#include "ui/KeyMap.h"
+#include "ui/ShellServices.h"
+#include "ui/Zoom.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRegion>
+#include <QScreen>
+#include <QThread>
+
+#include <ctime>
+
+namespace {
+
+const char* const kTitle = "Brinefall";
+
+// The play field: shows the last frame and turns input into the controls' calls.
+class CPlayField : public QWidget {
+public:
+    CPlayField(CMainWindow& window, CQtGameHost& host, QWidget* parent)
+        : QWidget(parent), m_window(window), m_host(host)
+    {
+        setFixedSize(CQtGameHost::kWidth, CQtGameHost::kHeight);
+        // Every paint covers the whole field, so Qt need not clear it first.
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setMouseTracking(true);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        // Scaling on a dense screen keeps whole, sharp pixels: no smoothing.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        m_host.PaintWindow(painter);
+    }
+
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const int code = VirtualKey(event->key(), event->modifiers());
+        if (code == kNoKey) {
+            QWidget::keyPressEvent(event);
+            return;
+        }
+        m_window.Controls().OnKeyDown(code);
+    }
+
+    void keyReleaseEvent(QKeyEvent* event) override
+    {
+        // The release between two auto-repeats is not the key coming up.
+        if (event->isAutoRepeat()) {
+            return;
+        }
+        const int code = VirtualKey(event->key(), event->modifiers());
+        if (code == kNoKey) {
+            QWidget::keyReleaseEvent(event);
+            return;
+        }
+        m_window.Controls().OnKeyUp(code);
+    }
+
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        m_window.Controls().OnMouseMove(event->position().toPoint().x());
+    }
+
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        const QPoint p = event->position().toPoint();
+        if (event->button() == Qt::LeftButton) {
+            m_window.Controls().OnLButtonDown();
+        } else if (event->button() == Qt::RightButton) {
+            m_window.Controls().OnRButtonDown(p.x(), p.y());
+        }
+    }
+
+private:
+    CMainWindow& m_window;
+    CQtGameHost& m_host;
+};
+
+// Where no program may draw on the screen itself, the zoom rectangles are drawn in a window
+// of their own: frameless, over everything, transparent and letting every click through. The
+// mask keeps it to the outline also where the window system cannot blend windows.
+class CZoomOverlay : public QWidget {
+public:
+    explicit CZoomOverlay(const QRect& screen)
+        : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                               Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus |
+                               Qt::X11BypassWindowManagerHint)
+    {
+        setAttribute(Qt::WA_TranslucentBackground);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setGeometry(screen);
+    }
+
+    void SetOutline(const QRect& outline)
+    {
+        m_outline = outline;
+        // A 3-pixel pen centred on the rectangle's edge.
+        const QRect outer = outline.adjusted(-1, -1, 1, 1);
+        const QRect inner = outline.adjusted(2, 2, -2, -2);
+        QRegion ring(outer);
+        if (inner.isValid()) {
+            ring -= QRegion(inner);
+        }
+        setMask(ring.isEmpty() ? QRegion(outer.x(), outer.y(), 1, 1) : ring);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(rect(), Qt::transparent);
+        QPen pen(QColor(128, 128, 128));
+        pen.setWidth(3);
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(m_outline.adjusted(0, 0, -1, -1));
+    }
+
+private:
+    QRect m_outline;
+};
+
+// Lets the window system see what was just asked of it, without running a tick or input.
+void FlushWindowSystem()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+}  // namespace
+
+class CMainWindow::CWindowHost : public CQtGameHost {
+public:
+    explicit CWindowHost(CMainWindow& window) : m_window(window) {}
+
+    void PlayCue(int number) override { m_window.m_hooks.PlayCue(number); }
+
+    void SendGameOver() override { m_window.OnGameOver(); }
+
+    void MoveCursorToClient(int x, int y) override
+    {
+        if (QWidget* field = m_window.PlayField()) {
+            QCursor::setPos(field->mapToGlobal(QPoint(x, y)));
+        }
+    }
+
+    void ShowStageClearMessage(const std::string& text) override
+    {
+        m_window.WithAutoPause([&] {
+            QMessageBox box(QMessageBox::Information, QString::fromUtf8(kTitle),
+                            QString::fromStdString(text), QMessageBox::Ok, &m_window);
+            box.exec();
+            return 0;
+        });
+    }
+
+    bool RunStageSelect(int& nStageNo) override
+    {
+        return m_window.WithAutoPause(
+            [&] { return m_window.m_hooks.RunStageSelect(&m_window, nStageNo); });
+    }
+
+protected:
+    void Present() override
+    {
+        if (QWidget* field = m_window.PlayField()) {
+            field->update();
+        }
+    }
+
+private:
+    CMainWindow& m_window;
+};
+
+CMainWindow::CMainWindow(CShellServices& shell, CAppHooks& hooks, COptions options)
+    : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                               Qt::WindowCloseButtonHint),
+      m_shell(shell), m_hooks(hooks), m_options(options)
+{
+    setWindowTitle(QString::fromUtf8(kTitle));
+
+    // Creation: surfaces, background and sheets come with the host; the world starts with
+    // the start prompt and the ship at its place.
+    m_host = std::make_unique<CWindowHost>(*this);
+    m_world = std::make_unique<CGameWorld>(*m_host);
+    m_world->m_random.Seed(static_cast<unsigned int>(std::time(nullptr)));
+    m_controls = std::make_unique<CControls>(*m_world, *m_host);
+
+    m_playField = new CPlayField(*this, *m_host, this);
+    setCentralWidget(m_playField);
+    CreateMenu();
+    m_playField->setFocus();
+
+    adjustSize();
+    setFixedSize(size());
+    move(70, 40);
+
+    if (m_options.bZoom) {
+        AnimateZoom(true);
+    }
+    m_timer.setTimerType(Qt::PreciseTimer);
+    m_timer.setInterval(kTickMilliseconds);
+    connect(&m_timer, &QTimer::timeout, this, &CMainWindow::OnTimer);
+    if (m_options.bStartTimer) {
+        m_timer.start();
+    }
+
+    m_shell.LoadHonorRoll(*m_world);
+}
+
+CMainWindow::~CMainWindow()
+{
+    Teardown();
+}
+
+CQtGameHost& CMainWindow::Host()
+{
+    return *m_host;
+}
+
+void CMainWindow::CreateMenu()
+{
+    struct CItem {
+        const char* szText;
+        int nID;
+    };
+    static const CItem s_items[] = {
+        {"游戏玩法", ID_HOW_TO_PLAY},
+        {"开始游戏或按F2键", ID_GAME_START},
+        {"暂停游戏或按F3键", ID_GAME_PAUSE},
+        {"结束游戏或按F4键", ID_GAME_END},
+        {"荣誉榜", ID_HONOR_ROLL},
+        {"关于", ID_APP_ABOUT},
+    };
+    QMenuBar* bar = menuBar();
+    // One row of six items within the play field's width.
+    QFont font = bar->font();
+    font.setPixelSize(12);
+    bar->setFont(font);
+    for (const CItem& item : s_items) {
+        QAction* action = bar->addAction(QString::fromUtf8(item.szText));
+        action->setData(item.nID);
+        const int nID = item.nID;
+        connect(action, &QAction::triggered, this, [this, nID] { OnCommand(nID); });
+    }
+
+    static const CItem s_keys[] = {
+        {"F2", ID_GAME_START},
+        {"F3", ID_GAME_PAUSE},
+        {"F4", ID_GAME_END},
+    };
+    for (const CItem& key : s_keys) {
+        auto* action = new QAction(this);
+        action->setShortcut(QKeySequence(QString::fromLatin1(key.szText)));
+        action->setShortcutContext(Qt::WindowShortcut);
+        const int nID = key.nID;
+        connect(action, &QAction::triggered, this, [this, nID] { OnCommand(nID); });
+        addAction(action);
+    }
+}
+
+QList<QAction*> CMainWindow::MenuActions() const
+{
+    return menuBar()->actions();
+}
+
+void CMainWindow::OnTimer()
+{
+    if (m_bClosing || m_bTornDown) {
+        return;
+    }
+    m_world->Tick();
+}
+
+void CMainWindow::OnCommand(int nID)
+{
+    switch (nID) {
+    case ID_HONOR_ROLL:
+        WithAutoPause([this] { m_shell.ShowHonorRoll(this); return 0; });
+        break;
+    case ID_HOW_TO_PLAY:
+        WithAutoPause([this] { m_shell.ShowHowToPlay(this); return 0; });
+        break;
+    case ID_APP_ABOUT:
+        WithAutoPause([this] { m_shell.ShowAbout(this); return 0; });
+        break;
+    case ID_APP_EXIT:
+        OnAppExit();
+        break;
+    default:
+        m_controls->OnCommand(nID);
+        break;
+    }
+}
+
+void CMainWindow::OnAppExit()
+{
+    close();
+}
+
+void CMainWindow::OnGameOver()
+{
+    WithAutoPause([this] { m_shell.OnGameOver(this, *m_world); return 0; });
+}
+
+void CMainWindow::AnimateZoom(bool bIn)
+{
+    QScreen* s = screen();
+    if (!s) {
+        return;
+    }
+    const QRect window = frameGeometry();
+    const QPoint pointer = QCursor::pos(s);
+    const QRect area = s->geometry();
+    CZoomOverlay overlay(area);
+    bool shown = false;
+    for (int i = 0; i < 20; ++i) {
+        const CZoomRect r = ZoomStep(ZoomStepNumber(bIn, i), window.left(), window.top(),
+                                     window.left() + window.width(), window.top() + window.height(),
+                                     pointer.x(), pointer.y());
+        overlay.SetOutline(QRect(QPoint(r.nLeft, r.nTop) - area.topLeft(),
+                                 QSize(r.nRight - r.nLeft, r.nBottom - r.nTop)));
+        if (!shown) {
+            overlay.show();
+            shown = true;
+        }
+        overlay.repaint();
+        FlushWindowSystem();
+        QThread::msleep(10);
+    }
+    overlay.hide();
+    FlushWindowSystem();
+}
+
+void CMainWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange) {
+        m_controls->OnActivate(isActiveWindow() ? WA_ACTIVE : WA_INACTIVE);
+    } else if (event->type() == QEvent::WindowStateChange && isMinimized()) {
+        m_controls->OnActivate(WA_INACTIVE);
+    }
+}
+
+void CMainWindow::closeEvent(QCloseEvent* event)
+{
+    if (m_bClosing || m_bTornDown) {
+        event->accept();
+        return;
+    }
+    // Hide, wait, zoom to the pointer, then go: a running game is simply lost.
+    m_bClosing = true;
+    hide();
+    FlushWindowSystem();
+    QThread::msleep(200);
+    if (m_options.bZoom) {
+        AnimateZoom(false);
+    }
+    Teardown();
+    event->accept();
+    emit closed();
+}
+
+void CMainWindow::Teardown()
+{
+    if (m_bTornDown) {
+        return;
+    }
+    m_bTornDown = true;
+    m_shell.SaveHonorRoll(*m_world);
+    m_timer.stop();
+}

@@ -1,0 +1,90 @@
+// The game's window: menu bar, play field, timer, input and the life of the window.
+#pragma once
+
+#include "game/GameWorld.h"
+#include "ui/Controls.h"
+#include "ui/QtGameHost.h"
+
+#include <QMainWindow>
+#include <QTimer>
+
+#include <memory>
+
+class CShellServices;
+class QAction;
+
+// What the application plugs into the window besides the honor roll and the information
+// dialogs: the sound and the stage-select dialog.
+class CAppHooks {
+public:
+    virtual ~CAppHooks() = default;
+    virtual void PlayCue(int /*number*/) {}
+    // Runs the stage-select dialog preset to nStageNo; true, with the choice, on OK.
+    virtual bool RunStageSelect(QWidget* /*parent*/, int& /*nStageNo*/) { return false; }
+};
+
+class CMainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    struct COptions {
+        bool bZoom = true;  // the opening and closing zoom rectangles
+        bool bStartTimer = true;
+    };
+
+    CMainWindow(CShellServices& shell, CAppHooks& hooks, COptions options);
+    CMainWindow(CShellServices& shell, CAppHooks& hooks) : CMainWindow(shell, hooks, COptions()) {}
+    ~CMainWindow() override;
+
+    CGameWorld& World() { return *m_world; }
+    CControls& Controls() { return *m_controls; }
+    CQtGameHost& Host();
+    QWidget* PlayField() const { return m_playField; }
+    QTimer& GameTimer() { return m_timer; }
+
+    void OnTimer();
+    // A command from the menu bar or an accelerator; unavailable ones are dropped.
+    void OnCommand(int nID);
+    void OnAppExit();
+    void AnimateZoom(bool bIn);
+
+    // Around every modal window: the game stands still whatever the window manager does.
+    template <class F>
+    auto WithAutoPause(F&& f) -> decltype(f())
+    {
+        struct CResume {
+            CControls& c;
+            ~CResume() { c.OnActivate(WA_ACTIVE); }
+        } resume{*m_controls};
+        m_controls->OnActivate(WA_INACTIVE);
+        return f();
+    }
+
+    // The window's own texts and keys, so that tests can find them.
+    QList<QAction*> MenuActions() const;
+
+signals:
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    class CWindowHost;
+    friend class CWindowHost;
+
+    void CreateMenu();
+    void OnGameOver();
+    void Teardown();
+
+    CShellServices& m_shell;
+    CAppHooks& m_hooks;
+    std::unique_ptr<CWindowHost> m_host;
+    std::unique_ptr<CGameWorld> m_world;
+    std::unique_ptr<CControls> m_controls;
+    QWidget* m_playField = nullptr;
+    QTimer m_timer;
+    COptions m_options;
+    bool m_bClosing = false;
+    bool m_bTornDown = false;
+};

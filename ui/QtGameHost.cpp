@@ -1,0 +1,274 @@
+#include "ui/QtGameHost.h"
+
+#include "ui/TextCache.h"
+
+#include <QPainter>
+#include <QString>
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+const COLORREF kBlack = RGB(0, 0, 0);
+const COLORREF kWhite = RGB(255, 255, 255);
+
+struct CPictureSource {
+    int nId;
+    COLORREF crTransparent;
+};
+
+struct CSheetSource {
+    int nWidth;
+    int nHeight;
+    std::vector<CPictureSource> pictures;
+};
+
+// Cell sizes, bitmaps in picture order and the colour that is transparent in each.
+const CSheetSource& SheetSource(int sheet)
+{
+    static const CSheetSource s_sources[7] = {
+        {63, 19, {{102, kBlack}, {103, kBlack}, {104, kBlack}, {105, kBlack},
+                  {106, kBlack}, {107, kBlack}, {108, kBlack}, {109, kBlack}}},
+        {62, 63, {{110, kBlack}, {111, kBlack}, {112, kBlack}, {113, kBlack}, {114, kBlack},
+                  {115, kBlack}, {116, kBlack}, {117, kBlack}, {116, kBlack}, {115, kBlack},
+                  {114, kBlack}, {113, kBlack}, {112, kBlack}, {111, kBlack}, {110, kBlack}}},
+        {15, 15, {{120, kBlack}, {121, kBlack}, {122, kBlack}, {121, kBlack}, {123, kWhite},
+                  {125, kBlack}, {126, kBlack}, {127, kBlack}, {128, kBlack}, {129, kBlack},
+                  {130, kBlack}, {131, kBlack}, {132, kWhite}, {133, kWhite}, {134, kWhite},
+                  {135, kWhite}, {136, kWhite}, {137, kWhite}}},
+        {64, 27, {{124, kBlack}, {139, kBlack}}},
+        {32, 30, {{154, kWhite}, {155, kWhite}}},
+        {62, 32, {{156, kWhite}, {157, kWhite}, {158, kWhite}, {159, kWhite}}},
+        {15, 31, {{160, kWhite}}},
+    };
+    return s_sources[sheet];
+}
+
+// One cell of a bitmap with every pixel of exactly the transparent colour made transparent,
+// enclosed ones included. A missing or unreadable bitmap gives a null picture.
+QImage MaskedPicture(const QString& path, int width, int height, QRgb transparent)
+{
+    QImage loaded(path);
+    if (loaded.isNull()) {
+        return QImage();
+    }
+    QImage picture = loaded.convertToFormat(QImage::Format_ARGB32).copy(0, 0, width, height);
+    const QRgb key = transparent & 0x00ffffffu;
+    for (int y = 0; y < picture.height(); ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            // Pixels beyond a short bitmap come out of copy() as zero: transparent too.
+            if (qAlpha(row[x]) == 0 || (row[x] & 0x00ffffffu) == key) {
+                row[x] = 0;
+            } else {
+                row[x] |= 0xff000000u;
+            }
+        }
+    }
+    return picture;
+}
+
+}  // namespace
+
+CQtGameHost::CQtGameHost(const QString& bitmapRoot)
+    : m_text(std::make_unique<CTextCache>(PlayFieldFont()))
+{
+    CreateSurfaces();
+    PaintBackground();
+    LoadPictureSheets(bitmapRoot);
+    // Before the first tick the window shows the bare background.
+    m_shown = m_background.copy();
+}
+
+CQtGameHost::~CQtGameHost() = default;
+
+QRgb CQtGameHost::ToRgb(COLORREF colour)
+{
+    return qRgb(static_cast<int>(colour & 0xff), static_cast<int>((colour >> 8) & 0xff),
+                static_cast<int>((colour >> 16) & 0xff));
+}
+
+QFont CQtGameHost::PlayFieldFont()
+{
+    QFont font(QStringLiteral("WenQuanYi Micro Hei"));
+    font.setPixelSize(14);
+    // Hard-edged glyphs, like the pixel art around them; they also draw as plain copies.
+    font.setStyleHint(QFont::SansSerif, QFont::NoAntialias);
+    return font;
+}
+
+void CQtGameHost::CreateSurfaces()
+{
+    // 32-bit RGB is what the window's backing store holds, so showing a frame is a plain copy.
+    m_background = QImage(kWidth, kHeight, QImage::Format_RGB32);
+    m_background.fill(Qt::black);
+    m_frame = QImage(kWidth, kHeight, QImage::Format_RGB32);
+    m_frame.fill(Qt::black);
+}
+
+void CQtGameHost::DrawHorizontalRow(int y, QRgb rgb)
+{
+    if (y < 0 || y >= kHeight) {
+        return;
+    }
+    QRgb* row = reinterpret_cast<QRgb*>(m_background.scanLine(y));
+    std::fill(row, row + kWidth, rgb);
+}
+
+void CQtGameHost::PaintBackground()
+{
+    // Sea from the bottom up: blue rises first, then red and green together. The first row
+    // lies below the surface and changes nothing.
+    int red = 0;
+    int blue = 100;
+    for (int y = 350; y >= 51; --y) {
+        DrawHorizontalRow(y, qRgb(red, red, blue));
+        if (blue < 255) {
+            ++blue;
+        } else {
+            ++red;
+        }
+    }
+    for (int y = 0; y <= 50; ++y) {
+        DrawHorizontalRow(y, qRgb(4 * y, 255, 255));
+    }
+}
+
+void CQtGameHost::LoadPictureSheets(const QString& bitmapRoot)
+{
+    for (int s = 0; s < 7; ++s) {
+        const CSheetSource& source = SheetSource(s);
+        CSheet& sheet = m_sheets[s];
+        sheet.nWidth = source.nWidth;
+        sheet.nHeight = source.nHeight;
+        sheet.pictures.clear();
+        sheet.spans.clear();
+        for (const CPictureSource& p : source.pictures) {
+            const QString path = QStringLiteral("%1/%2.xpm").arg(bitmapRoot).arg(p.nId);
+            sheet.pictures.push_back(
+                MaskedPicture(path, source.nWidth, source.nHeight, ToRgb(p.crTransparent)));
+            sheet.spans.emplace_back(sheet.pictures.back());
+        }
+    }
+}
+
+int CQtGameHost::PictureCount(Sheet sheet) const
+{
+    return static_cast<int>(m_sheets[static_cast<int>(sheet)].pictures.size());
+}
+
+QImage CQtGameHost::Picture(Sheet sheet, int n) const
+{
+    const CSheet& s = m_sheets[static_cast<int>(sheet)];
+    if (n < 0 || n >= static_cast<int>(s.pictures.size())) {
+        return QImage();
+    }
+    return s.pictures[static_cast<std::size_t>(n)];
+}
+
+void CQtGameHost::CopyBackground()
+{
+    std::memcpy(m_frame.bits(), m_background.constBits(),
+                static_cast<std::size_t>(m_background.sizeInBytes()));
+}
+
+void CQtGameHost::DrawPicture(Sheet sheet, int n, int x, int y)
+{
+    const int index = static_cast<int>(sheet);
+    if (index < 0 || index >= 7) {
+        return;
+    }
+    const CSheet& s = m_sheets[index];
+    if (n < 0 || n >= static_cast<int>(s.pictures.size())) {
+        return;
+    }
+    s.spans[static_cast<std::size_t>(n)].Draw(reinterpret_cast<QRgb*>(m_frame.bits()),
+                                              m_frame.bytesPerLine() / 4, kWidth, kHeight, x, y);
+}
+
+void CQtGameHost::SetTextColor(COLORREF colour)
+{
+    m_crText = colour;
+}
+
+void CQtGameHost::TextOut(int x, int y, const std::string& text)
+{
+    if (text.empty()) {
+        return;
+    }
+    const CTextCache::CText& t = m_text->Get(text, ToRgb(m_crText));
+    CTextCache::Blend(m_frame, t, x - t.nAdvance / 2 + t.nLeft, y + t.nTop);
+}
+
+void CQtGameHost::DrawLine(int x0, int y0, int x1, int y1)
+{
+    // The default pen: solid black, one pixel; like the platform's line, the end point is left out.
+    const int dx = std::abs(x1 - x0);
+    const int dy = -std::abs(y1 - y0);
+    const int sx = x0 < x1 ? 1 : -1;
+    const int sy = y0 < y1 ? 1 : -1;
+    int err = dx + dy;
+    int x = x0;
+    int y = y0;
+    while (x != x1 || y != y1) {
+        SetPixel(x, y, kBlack);
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+}
+
+void CQtGameHost::SetPixel(int x, int y, COLORREF colour)
+{
+    if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) {
+        return;
+    }
+    reinterpret_cast<QRgb*>(m_frame.scanLine(y))[x] = ToRgb(colour);
+}
+
+void CQtGameHost::ShowFrame()
+{
+    // The next tick overwrites the whole frame surface, so the two buffers simply change roles.
+    std::swap(m_frame, m_shown);
+    m_windowTexts.clear();
+    Present();
+}
+
+void CQtGameHost::DrawWindowText(int x, int y, COLORREF colour, const std::string& text)
+{
+    for (const CWindowText& t : m_windowTexts) {
+        // Drawn again each paused tick: the same text in the same place changes no pixel.
+        if (t.nX == x && t.nY == y && t.crColour == colour && t.strText == text) {
+            return;
+        }
+    }
+    m_windowTexts.push_back({x, y, colour, text});
+    Present();
+}
+
+void CQtGameHost::PaintWindow(QPainter& painter) const
+{
+    painter.drawImage(QRect(0, 0, kWidth, kHeight), m_shown);
+    for (const CWindowText& t : m_windowTexts) {
+        const CTextCache::CText& text = m_text->Get(t.strText, ToRgb(t.crColour));
+        painter.drawImage(QPoint(t.nX + text.nLeft, t.nY + text.nTop), text.image);
+    }
+}
+
+QImage CQtGameHost::WindowImage() const
+{
+    QImage image = m_shown.copy();
+    for (const CWindowText& t : m_windowTexts) {
+        const CTextCache::CText& text = m_text->Get(t.strText, ToRgb(t.crColour));
+        CTextCache::Blend(image, text, t.nX + text.nLeft, t.nY + text.nTop);
+    }
+    return image;
+}
