@@ -13,28 +13,37 @@ void CGameWorld::ExplosionStep(int i)
         return;
     }
 
-    // Only a live game destroys, and nothing in this loop restarts play once a stage clear
-    // has stopped it. The tests are combined without short cuts: one rarely taken branch per
-    // target instead of four that the processor cannot predict.
-    for (int j = 0; j < kSubmarines && m_bPlaying; ++j) {
+    // Chain tests, target by target in slot order. Only a live game destroys, and only a
+    // submarine's loss can stop play here (its stage clear); nothing restarts it within the
+    // loop. The loop is split where jellyfish and fire fish run out: it is the hot spot of a
+    // busy tick.
+    auto chainSubmarine = [&](int j) {
         CSubmarine& s = m_pSubmarines[j];
-        if ((s.m_bActive != 0) & Between(e.m_nX - 48, s.m_nX, e.m_nX + 47) &
+        if (s.m_bActive && Between(e.m_nX - 48, s.m_nX, e.m_nX + 47) &&
             Between(e.m_nY - 9, s.m_nY, e.m_nY + 52)) {
             DestroySubmarine(s, e.m_nOwner);
         }
-        if (j < kJellyfish) {
+        return m_bPlaying != 0;
+    };
+    if (m_bPlaying) {
+        bool playing = true;
+        for (int j = 0; j < kJellyfish && playing; ++j) {
+            playing = chainSubmarine(j);
             CJellyfish& g = m_pJellyfish[j];
-            if (m_bPlaying && ((g.m_bActive != 0) & Between(e.m_nX - 20, g.m_nX, e.m_nX + 40) &
-                               Between(e.m_nY - 20, g.m_nY, e.m_nY + 40))) {
+            if (playing && g.m_bActive && Between(e.m_nX - 20, g.m_nX, e.m_nX + 40) &&
+                Between(e.m_nY - 20, g.m_nY, e.m_nY + 40)) {
                 DestroyJellyfish(g, e.m_nOwner);
             }
-        }
-        if (j < kFireFish) {
-            CFireFish& f = m_pFireFish[j];
-            if (m_bPlaying && ((f.m_bActive != 0) & Between(e.m_nX - 20, f.m_nX, e.m_nX + 40) &
-                               Between(e.m_nY - 20, f.m_nY, e.m_nY + 40))) {
-                DestroyFireFish(f, e.m_nOwner);
+            if (j < kFireFish) {
+                CFireFish& f = m_pFireFish[j];
+                if (playing && f.m_bActive && Between(e.m_nX - 20, f.m_nX, e.m_nX + 40) &&
+                    Between(e.m_nY - 20, f.m_nY, e.m_nY + 40)) {
+                    DestroyFireFish(f, e.m_nOwner);
+                }
             }
+        }
+        for (int j = kJellyfish; j < kSubmarines && playing; ++j) {
+            playing = chainSubmarine(j);
         }
     }
 
