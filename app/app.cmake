@@ -7,7 +7,7 @@ target_include_directories(brinefall_shell PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(brinefall_shell PUBLIC brinefall_ui brinefall_dialogs Qt6::Widgets Qt6::Multimedia)
 
 add_executable(brinefall ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
-target_link_libraries(brinefall PRIVATE brinefall_shell)
+target_link_libraries(brinefall PRIVATE brinefall_shell brinefall_honor)
 # Resources are compiled in; until they exist the game runs with empty sheets and no sound.
 if(TARGET brinefall_res)
     target_link_libraries(brinefall PRIVATE brinefall_res)

@@ -1,5 +1,5 @@
 #include "app/GameApp.h"
-#include "ui/ShellServices.h"
+#include "honor/HonorServices.h"
 
 #include <QGuiApplication>
 
@@ -8,7 +8,7 @@ int main(int argc, char** argv)
     // Whole device pixels per play-field pixel, so that the pixel art scales without blur.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::Round);
-    CShellServices shell;
+    CHonorServices shell;
     CGameApp app(argc, argv, shell);
     return app.Run();
 }

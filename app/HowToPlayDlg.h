@@ -1,0 +1,17 @@
+// How to play: the rules and the notice of the game, and a hidden field that receives a text
+// made at run time.
+#pragma once
+
+#include "Dialog.h"
+
+class CHowToPlayDlg : public CDialog {
+public:
+    enum { IDC_HIDDEN = 1000 };
+
+    explicit CHowToPlayDlg(QWidget* parent = nullptr);
+
+    QString m_strHidden;
+
+protected:
+    void DoDataExchange(CDataExchange& dx) override;
+};

@@ -1,0 +1,21 @@
+// The honor roll: the ten rows of the table, shown read-only.
+#pragma once
+
+#include "HonorRoll.h"
+
+#include "app/Dialog.h"
+
+class CHonorRollDlg : public CDialog {
+public:
+    enum { IDC_NAME0 = 1000, IDC_STAGE0 = 1010, IDC_POINTS0 = 1020, IDC_DATE0 = 1030 };
+
+    explicit CHonorRollDlg(QWidget* parent = nullptr);
+
+    QString m_strName[kHonorRows];
+    int m_nStageNo[kHonorRows] = {};
+    int m_nPoints[kHonorRows] = {};
+    QString m_strDate[kHonorRows];
+
+protected:
+    void DoDataExchange(CDataExchange& dx) override;
+};

@@ -1,0 +1,105 @@
+#include "HonorServices.h"
+
+#include "HonorRollDlg.h"
+#include "NameEntryDlg.h"
+
+#include "app/AboutDlg.h"
+#include "app/HowToPlayDlg.h"
+
+#include <QDate>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// About's hidden text, each byte one below the byte it stands for.
+const char s_szAboutHidden[13] = "Aqhmde`kk/-0";
+
+// How to play's hidden text is put together from these runs of blanks.
+const int s_pHowToPlayBlanks[21] = {0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 19,
+                                    0, 0, 0, 0, 0, 0, 16, 4, 32, 31};
+
+}  // namespace
+
+void CHonorServices::LoadHonorRoll(CGameWorld& world)
+{
+    m_store.Load(m_pHonorRoll);
+    world.m_nHighScore = m_pHonorRoll[0].m_nPoints;
+    world.m_bHonorDirty = 0;
+}
+
+void CHonorServices::SaveHonorRoll(CGameWorld& world)
+{
+    if (world.m_bHonorDirty) {
+        WriteHonorRoll();
+    }
+}
+
+void CHonorServices::OnGameOver(QWidget* parent, CGameWorld& world)
+{
+    world.m_nStartStage = 0;
+    const int r = FindHonorPlace(m_pHonorRoll, world.m_nScore);
+    if (r < 0) {
+        return;
+    }
+    world.m_bHonorDirty = 1;
+
+    CNameEntryDlg entry(parent);
+    entry.m_strName = QString::fromUtf8(m_pHonorRoll[r].m_szName);
+    if (entry.DoModal() != CDialog::IDOK) {
+        return;
+    }
+    const QDate today = QDate::currentDate();
+    EnterHonorResult(m_pHonorRoll, r, entry.m_strName.toStdString(), world.m_nStage + 1,
+                     world.m_nScore, FormatHonorDate(today.day(), today.month(), today.year()));
+    // Written at once as well as at teardown, so that a run which never reaches its teardown
+    // (a crash, a killed session) keeps the result.
+    WriteHonorRoll();
+    ShowHonorRoll(parent);
+}
+
+void CHonorServices::ShowHonorRoll(QWidget* parent)
+{
+    CHonorRollDlg dlg(parent);
+    for (int i = 0; i < kHonorRows; ++i) {
+        const CHonorRecord& row = m_pHonorRoll[i];
+        dlg.m_strName[i] = QString::fromUtf8(row.m_szName);
+        dlg.m_nStageNo[i] = row.m_nStageNo;
+        dlg.m_nPoints[i] = row.m_nPoints;
+        dlg.m_strDate[i] = QString::fromUtf8(row.m_szDate);
+    }
+    dlg.DoModal();
+}
+
+void CHonorServices::ShowHowToPlay(QWidget* parent)
+{
+    QString hidden;
+    for (int blanks : s_pHowToPlayBlanks) {
+        hidden += QString(blanks, QLatin1Char(' '));
+    }
+    CHowToPlayDlg dlg(parent);
+    dlg.m_strHidden = hidden;
+    dlg.DoModal();
+}
+
+void CHonorServices::ShowAbout(QWidget* parent)
+{
+    char hidden[sizeof s_szAboutHidden];
+    std::memcpy(hidden, s_szAboutHidden, sizeof hidden);
+    CAboutDlg dlg(parent);
+    for (std::size_t i = 0; i + 1 < sizeof hidden; ++i) {
+        hidden[i] = static_cast<char>(hidden[i] + 1);
+    }
+    dlg.m_strHidden = QString::fromLatin1(hidden);
+    dlg.DoModal();
+}
+
+void CHonorServices::WriteHonorRoll()
+{
+    if (!m_store.Save(m_pHonorRoll) && !m_bToldSaveFailed) {
+        m_bToldSaveFailed = true;
+        std::fprintf(stderr, "brinefall: cannot write the honor roll to %s; this run's results stay in memory only\n",
+                     m_store.Location().toLocal8Bit().constData());
+    }
+}

@@ -1,0 +1,32 @@
+// The honor roll and the information dialogs, as the window asks for them.
+#pragma once
+
+#include "HonorRoll.h"
+#include "HonorStore.h"
+
+#include "ui/ShellServices.h"
+
+#include <QString>
+
+class CHonorServices : public CShellServices {
+public:
+    // The user's profile.
+    CHonorServices() = default;
+    // A profile file of its own.
+    explicit CHonorServices(const QString& profileFile) : m_store(profileFile) {}
+
+    void LoadHonorRoll(CGameWorld& world) override;
+    void SaveHonorRoll(CGameWorld& world) override;
+    void OnGameOver(QWidget* parent, CGameWorld& world) override;
+    void ShowHonorRoll(QWidget* parent) override;
+    void ShowHowToPlay(QWidget* parent) override;
+    void ShowAbout(QWidget* parent) override;
+
+    CHonorRoll m_pHonorRoll;
+
+private:
+    void WriteHonorRoll();
+
+    CHonorStore m_store;
+    bool m_bToldSaveFailed = false;
+};

@@ -1,0 +1,151 @@
+#include "NarrowText.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+const char s_szReplacement[] = "\xEF\xBF\xBD";
+
+bool IsContinuation(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+int CharWeight(char lead)
+{
+    return static_cast<unsigned char>(lead) < 0x80 ? 1 : 2;
+}
+
+// Byte length of the UTF-8 character starting at text[i] (text is valid UTF-8).
+std::size_t CharLength(std::string_view text, std::size_t i)
+{
+    std::size_t n = 1;
+    while (i + n < text.size() && IsContinuation(text[i + n])) {
+        ++n;
+    }
+    return n;
+}
+
+}  // namespace
+
+std::string ValidUtf8(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        // Allowed range of the second byte rules out overlong forms, surrogates and values
+        // beyond U+10FFFF.
+        std::size_t len = 0;
+        unsigned char lo = 0x80, hi = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            len = 2;
+        } else if (c == 0xE0) {
+            len = 3, lo = 0xA0;
+        } else if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) {
+            len = 3;
+        } else if (c == 0xED) {
+            len = 3, hi = 0x9F;
+        } else if (c == 0xF0) {
+            len = 4, lo = 0x90;
+        } else if (c >= 0xF1 && c <= 0xF3) {
+            len = 4;
+        } else if (c == 0xF4) {
+            len = 4, hi = 0x8F;
+        }
+        if (len == 0) {
+            out += s_szReplacement;
+            ++i;
+            continue;
+        }
+        // One replacement for the longest valid-looking start of a broken sequence.
+        std::size_t j = 1;
+        for (; j < len && i + j < text.size(); ++j) {
+            const unsigned char d = static_cast<unsigned char>(text[i + j]);
+            if (d < (j == 1 ? lo : 0x80) || d > (j == 1 ? hi : 0xBF)) {
+                break;
+            }
+        }
+        if (j == len) {
+            out.append(text.substr(i, len));
+        } else {
+            out += s_szReplacement;
+        }
+        i += j;
+    }
+    return out;
+}
+
+void CopyText(char* field, std::size_t size, std::string_view text)
+{
+    if (size == 0) {
+        return;
+    }
+    const std::string valid = ValidUtf8(text);
+    std::size_t n = std::min(valid.size(), size - 1);
+    while (n > 0 && n < valid.size() && IsContinuation(valid[n])) {
+        --n;
+    }
+    std::memcpy(field, valid.data(), n);
+    field[n] = '\0';
+}
+
+int NarrowLength(std::string_view text)
+{
+    int length = 0;
+    for (char c : text) {
+        if (!IsContinuation(c)) {
+            length += CharWeight(c);
+        }
+    }
+    return length;
+}
+
+std::string LimitNarrowEdit(std::string_view before, std::string_view after, int limit,
+                            std::size_t* cursor)
+{
+    // The edit replaced before's middle by after's middle; the common ends are untouched.
+    std::size_t prefix = 0;
+    const std::size_t shorter = std::min(before.size(), after.size());
+    while (prefix < shorter && before[prefix] == after[prefix]) {
+        ++prefix;
+    }
+    while (prefix > 0 && ((prefix < after.size() && IsContinuation(after[prefix])) ||
+                          (prefix < before.size() && IsContinuation(before[prefix])))) {
+        --prefix;
+    }
+    std::size_t suffix = 0;
+    while (suffix < shorter - prefix &&
+           before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix]) {
+        ++suffix;
+    }
+    while (suffix > 0 && IsContinuation(after[after.size() - suffix])) {
+        --suffix;
+    }
+
+    const std::string_view inserted = after.substr(prefix, after.size() - prefix - suffix);
+    const int total = NarrowLength(after);
+    std::size_t kept = inserted.size();
+    if (total > limit) {
+        int room = limit - (total - NarrowLength(inserted));
+        kept = 0;
+        while (kept < inserted.size() && CharWeight(inserted[kept]) <= room) {
+            room -= CharWeight(inserted[kept]);
+            kept += CharLength(inserted, kept);
+        }
+    }
+    if (cursor) {
+        *cursor = prefix + kept;
+    }
+    std::string result(after.substr(0, prefix));
+    result.append(inserted.substr(0, kept));
+    result.append(after.substr(after.size() - suffix));
+    return result;
+}
