@@ -40,6 +40,8 @@ bool CGameApp::InitInstance()
     // The per-user profile: ~/.config/Quillmoss/brinefall.conf.
     QCoreApplication::setOrganizationName(QStringLiteral("Quillmoss"));
     QCoreApplication::setApplicationName(QStringLiteral("brinefall"));
+    // Lets Wayland shells match the window to its menu entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.quillmoss.Brinefall"));
     QIcon icon;
     for (int size : {16, 32, 48, 64, 128, 256}) {
         icon.addFile(QStringLiteral(":/icons/brinefall-%1.png").arg(size), QSize(size, size));

@@ -1,0 +1,26 @@
+# The Debian package: `cpack -G DEB` in a release build folder makes brinefall_<version>_<arch>.deb.
+set(CPACK_PACKAGE_NAME brinefall)
+set(CPACK_PACKAGE_VENDOR Quillmoss)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "Quillmoss <games@quillmoss.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "arcade game: sink submarines with chains of depth charges")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Your warship sails the sea surface and drops depth charges on the
+submarines, jellyfish and fire fish below. Every destroyed enemy leaves an
+explosion that destroys whatever else it reaches, and each kill of such a
+chain scores more than the one before. Twenty stages, six bonus items and
+an honor roll of the ten best results. Menus and messages are in Chinese.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The Qt libraries come from the linked ELF files (dpkg-shlibdeps). What Qt loads at run time
+# has to be named: the multimedia backends ship in libqt6multimedia6, the X11 and Wayland
+# platform plugins in qt6-qpa-plugins, and the Chinese texts need a CJK font.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6multimedia6, qt6-qpa-plugins, fonts-wqy-microhei")
+
+include(CPack)
