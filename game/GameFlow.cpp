@@ -35,21 +35,11 @@ void CGameWorld::OnGameStart()
     m_bGameOver = 0;
     // On the ship's left end, which mouse steering reads as no movement.
     m_host.MoveCursorToClient(218, 50);
-    for (CProjectile& p : m_pProjectiles) {
-        p.m_bActive = 0;
-    }
-    for (CSubmarine& s : m_pSubmarines) {
-        s.m_bActive = 0;
-    }
-    for (CProjectile& item : m_pItems) {
-        item.m_bActive = 0;
-    }
-    for (CJellyfish& g : m_pJellyfish) {
-        g.m_bActive = 0;
-    }
-    for (CFireFish& f : m_pFireFish) {
-        f.m_bActive = 0;
-    }
+    DeactivateAll(m_pProjectiles);
+    DeactivateAll(m_pSubmarines);
+    DeactivateAll(m_pItems);
+    DeactivateAll(m_pJellyfish);
+    DeactivateAll(m_pFireFish);
     m_banner.m_bActive = 0;
 }
 
@@ -66,15 +56,9 @@ void CGameWorld::CheckStageClear()
 
 int CGameWorld::OnStageClear()
 {
-    for (CProjectile& p : m_pProjectiles) {
-        p.m_bActive = 0;
-    }
-    for (CProjectile& item : m_pItems) {
-        item.m_bActive = 0;
-    }
-    for (CJellyfish& g : m_pJellyfish) {
-        g.m_bActive = 0;
-    }
+    DeactivateAll(m_pProjectiles);
+    DeactivateAll(m_pItems);
+    DeactivateAll(m_pJellyfish);
     m_pStagePassed[m_nStage] = 1;
     m_nJellyCount = 0;
     m_nChargeCount = 0;
@@ -110,12 +94,8 @@ void CGameWorld::OnGameEnd()
 {
     m_bPlaying = 0;
     m_nStartStage = 0;
-    for (CSubmarine& s : m_pSubmarines) {
-        s.m_bActive = 0;
-    }
-    for (CProjectile& p : m_pProjectiles) {
-        p.m_bActive = 0;
-    }
+    DeactivateAll(m_pSubmarines);
+    DeactivateAll(m_pProjectiles);
     m_nSubCount = 0;
     m_nShotCount = 0;
     m_nChargeCount = 0;

@@ -19,6 +19,14 @@ int FindFreeSlot(const T* pool, int first, int last, int fallback)
     return fallback;
 }
 
+template <class T, int N>
+void DeactivateAll(T (&pool)[N])
+{
+    for (T& slot : pool) {
+        slot.m_bActive = 0;
+    }
+}
+
 // 32-bit two's-complement addition: counters that can run for ever wrap instead of
 // being undefined behaviour.
 inline int WrapAdd(int a, std::int64_t b)

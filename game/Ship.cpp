@@ -45,15 +45,9 @@ void CGameWorld::ShipLossStep()
     m_bPlaying = 0;
 
     if (!m_bGameOver) {
-        for (CProjectile& p : m_pProjectiles) {
-            p.m_bActive = 0;
-        }
-        for (CJellyfish& g : m_pJellyfish) {
-            g.m_bActive = 0;
-        }
-        for (CProjectile& item : m_pItems) {
-            item.m_bActive = 0;
-        }
+        DeactivateAll(m_pProjectiles);
+        DeactivateAll(m_pJellyfish);
+        DeactivateAll(m_pItems);
         m_nJellyCount = 0;
         m_nShotCount = 0;
         m_nChargeCount = 0;
