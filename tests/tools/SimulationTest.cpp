@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -132,15 +133,21 @@ TEST(Simulation, ReportsABrokenInvariantWithTickAndSeed)
 TEST(Options, AcceptsEachOptionInBothForms)
 {
     const char* argv[] = {"sim", "--seed", "4294967295", "--ticks=0", "--start-stage", "20",
-                          "--check"};
+                          "--check", "--input", "mixed"};
     SimOptions options;
     std::string error;
-    ASSERT_TRUE(ParseOptions(7, argv, options, error)) << error;
+    ASSERT_TRUE(ParseOptions(9, argv, options, error)) << error;
     EXPECT_EQ(4294967295u, options.seed);
     EXPECT_EQ(0, options.ticks);
     EXPECT_EQ(20, options.startStage);
     EXPECT_TRUE(options.check);
     EXPECT_FALSE(options.help);
+    EXPECT_EQ(Input::Mixed, options.input);
+
+    const char* random[] = {"sim", "--input=random"};
+    ASSERT_TRUE(ParseOptions(2, random, options, error)) << error;
+    EXPECT_EQ(Input::Random, options.input);
+    EXPECT_EQ(Input::Bot, SimOptions().input);
 }
 
 TEST(Options, RejectsBadCommandLines)
@@ -150,6 +157,7 @@ TEST(Options, RejectsBadCommandLines)
         {"--seed", "1x"},   {"--ticks", ""},        {"--ticks", "+5"},
         {"--start-stage=0"}, {"--start-stage", "21"}, {"--check=1"},
         {"--speed", "2"},   {"-s"},                 {"seed"},
+        {"--input"},        {"--input", "Random"},  {"--input="},
     };
     for (const auto& args : cases) {
         std::vector<const char*> argv = {"sim"};
@@ -163,31 +171,43 @@ TEST(Options, RejectsBadCommandLines)
 }
 
 // The program prints exactly one line of fields in order, and its digest is the library's for
-// the same options.
+// the same options, whoever plays.
 TEST(Program, PrintsOneLineMatchingTheSameRunInProcess)
 {
-    const Output result = RunProgram("--seed 9 --ticks 3000 --start-stage 8 --check");
-    ASSERT_EQ(0, result.status) << result.text;
-    const std::regex line(
-        "ticks=3000 tps=[0-9]+ score=-?[0-9]+ stage=[0-9]+ lives=[0-9]+ kills=[0-9]+ "
-        "maxchain=[0-9]+ digest=([0-9a-f]{16})\n");
-    std::smatch match;
-    ASSERT_TRUE(std::regex_match(result.text, match, line)) << result.text;
+    struct Case {
+        const char* input;
+        Input kind;
+    };
+    for (const Case& c : {Case{"bot", Input::Bot}, Case{"random", Input::Random},
+                          Case{"mixed", Input::Mixed}}) {
+        const Output result = RunProgram(
+            std::string("--seed 9 --ticks 3000 --start-stage 8 --check --input ") + c.input);
+        ASSERT_EQ(0, result.status) << c.input << ": " << result.text;
+        const std::regex line(
+            "ticks=3000 tps=[0-9]+ score=-?[0-9]+ stage=[0-9]+ lives=[0-9]+ kills=[0-9]+ "
+            "maxchain=[0-9]+ digest=([0-9a-f]{16})\n");
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(result.text, match, line)) << c.input << ": " << result.text;
 
-    CBot bot;
-    CSimulation run(9, 8, bot, false);
-    for (int i = 0; i < 3000; ++i) {
-        run.Step();
+        SimOptions options;
+        options.input = c.kind;
+        options.seed = 9;
+        const std::unique_ptr<CDriver> driver = MakeDriver(options);
+        CSimulation run(9, 8, *driver, false);
+        for (int i = 0; i < 3000; ++i) {
+            run.Step();
+        }
+        EXPECT_EQ(DigestHex(WorldDigest(run.World())), match[1].str()) << c.input;
+        EXPECT_NE(std::string::npos,
+                  ResultLine(run, 0).find(" stage=" + std::to_string(run.World().m_nStage + 1) +
+                                          " lives="));
     }
-    EXPECT_EQ(DigestHex(WorldDigest(run.World())), match[1].str());
-    EXPECT_NE(std::string::npos, ResultLine(run, 0).find(" stage=" +
-                                                         std::to_string(run.World().m_nStage + 1) +
-                                                         " lives="));
 }
 
 TEST(Program, ExitsNonZeroOnABadCommandLine)
 {
-    for (const char* arguments : {"--ticks", "--start-stage 0", "--bogus", "--seed abc"}) {
+    for (const char* arguments :
+         {"--ticks", "--start-stage 0", "--bogus", "--seed abc", "--input keyboard"}) {
         const Output result = RunProgram(arguments);
         EXPECT_EQ(2, result.status) << arguments;
         EXPECT_NE(std::string::npos, result.text.find("usage:")) << arguments;

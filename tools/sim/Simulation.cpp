@@ -1,6 +1,7 @@
 #include "Simulation.h"
 
 #include "Digest.h"
+#include "RandomInput.h"
 
 #include <cerrno>
 #include <chrono>
@@ -11,10 +12,11 @@
 #include <sstream>
 
 CSimulation::CSimulation(unsigned int seed, int startStage, CDriver& driver, bool check)
-    : m_world(m_host), m_driver(driver), m_bCheck(check)
+    : m_driver(driver), m_host(*this), m_world(m_host), m_bCheck(check)
 {
     m_world.m_random.Seed(seed);
     m_world.m_nStartStage = startStage - 1;
+    m_driver.Attach(m_world, m_host);
     if (m_bCheck) {
         m_invariants.BeforeTick(m_world);
         m_strFailure = m_invariants.AfterTick(m_world);
@@ -32,15 +34,80 @@ bool CSimulation::Step()
     }
     // A paused tick ages nothing, so its pop-ups are not new.
     const bool paused = m_world.m_nPauseState == 1;
-    m_world.Tick();
+    TickChecked("a paused tick");
     ++m_nTicks;
     if (!paused) {
         CountNewPopups();
     }
     if (m_bCheck) {
-        m_strFailure = m_invariants.AfterTick(m_world);
+        Fail(m_invariants.AfterTick(m_world));
     }
     return m_strFailure.empty();
+}
+
+void CSimulation::Fail(const std::string& text)
+{
+    if (m_strFailure.empty()) {
+        m_strFailure = text;
+    }
+}
+
+void CSimulation::TickChecked(const char* what)
+{
+    const bool paused = m_world.m_nPauseState == 1;
+    m_nPausedTicks += paused ? 1 : 0;
+    if (!(m_bCheck && paused)) {
+        m_world.Tick();
+        return;
+    }
+    const std::uint64_t before = WorldDigest(m_world);
+    m_world.Tick();
+    if (WorldDigest(m_world) != before) {
+        Fail(std::string(what) + " changed the world");
+    }
+}
+
+// The window's timer keeps running under a modal window; only the automatic pause keeps these
+// ticks, some of them inside another tick, from playing on.
+void CSimulation::ModalTick()
+{
+    ++m_nModalTicks;
+    if (m_bCheck && m_world.m_nPauseState != 1) {
+        Fail("a tick under a modal window found the game running");
+    }
+    TickChecked("a tick under a modal window");
+}
+
+template <class F>
+bool CSimulation::Modal(F&& answer)
+{
+    m_driver.BeginModal();
+    const bool ok = answer();
+    for (int n = m_driver.TicksInModal(); n > 0; --n) {
+        ModalTick();
+    }
+    m_driver.EndModal();
+    return ok;
+}
+
+void CSimulation::CSimHost::SendGameOver()
+{
+    m_run.Modal([this] {
+        m_run.m_driver.OnGameOver(m_run.m_world);
+        return true;
+    });
+}
+
+void CSimulation::CSimHost::MoveCursorToClient(int x, int y) { m_run.m_driver.OnCursorMoved(x, y); }
+
+void CSimulation::CSimHost::ShowStageClearMessage(const std::string& /*text*/)
+{
+    m_run.Modal([] { return true; });
+}
+
+bool CSimulation::CSimHost::RunStageSelect(int& nStageNo)
+{
+    return m_run.Modal([&] { return m_run.m_driver.AnswerStageSelect(nStageNo); });
 }
 
 void CSimulation::CountNewPopups()
@@ -91,11 +158,21 @@ bool ParseNumber(const char* text, unsigned long long max, unsigned long long& v
 
 const char* Usage()
 {
-    return "usage: brinefall-sim [--seed N] [--ticks N] [--start-stage S] [--check] [--help]\n"
-           "  --seed N         seed of the game's random generator, 0..4294967295 (default 1)\n"
+    return "usage: brinefall-sim [--seed N] [--ticks N] [--start-stage S] [--input I] [--check]\n"
+           "                     [--help]\n"
+           "  --seed N         seed of the game's random generator, 0..4294967295 (default 1);\n"
+           "                   random input has a generator of its own, seeded from it too\n"
            "  --ticks N        ticks to run (default 100000)\n"
-           "  --start-stage S  stage the games start at, 1..20 (default 1)\n"
-           "  --check          check the invariants after every tick; exit 1 when one breaks\n"
+           "  --start-stage S  stage the games start at, 1..20 (default 1); with random or\n"
+           "                   mixed input a game over or F4 sets it back to 1, as in the game\n"
+           "  --input I        who plays (default bot):\n"
+           "                   bot     the built-in player\n"
+           "                   random  random keys, pointer, clicks, activation and commands\n"
+           "                           through the window's controls, stage selections and\n"
+           "                           the permanent shield included\n"
+           "                   mixed   the bot and random input in turn\n"
+           "  --check          check the invariants after every tick, and that a paused tick\n"
+           "                   changes nothing; exit 1 when one breaks\n"
            "Prints: ticks= tps= score= stage= lives= kills= maxchain= digest=\n";
 }
 
@@ -117,7 +194,7 @@ bool ParseOptions(int argc, const char* const* argv, SimOptions& options, std::s
             (name == "--check" ? options.check : options.help) = true;
             continue;
         }
-        if (name != "--seed" && name != "--ticks" && name != "--start-stage") {
+        if (name != "--seed" && name != "--ticks" && name != "--start-stage" && name != "--input") {
             error = "unknown option '" + name + "'";
             return false;
         }
@@ -127,6 +204,16 @@ bool ParseOptions(int argc, const char* const* argv, SimOptions& options, std::s
                 return false;
             }
             value = argv[++i];
+        }
+        if (name == "--input") {
+            const std::string text = value;
+            if (text == "bot" || text == "random" || text == "mixed") {
+                options.input = text == "bot" ? Input::Bot
+                                : text == "random" ? Input::Random : Input::Mixed;
+                continue;
+            }
+            error = "--input wants bot, random or mixed, not '" + text + "'";
+            return false;
         }
         unsigned long long n = 0;
         if (name == "--seed") {
@@ -152,6 +239,30 @@ bool ParseOptions(int argc, const char* const* argv, SimOptions& options, std::s
     return true;
 }
 
+const char* InputName(Input input)
+{
+    switch (input) {
+    case Input::Random:
+        return "random";
+    case Input::Mixed:
+        return "mixed";
+    default:
+        return "bot";
+    }
+}
+
+std::unique_ptr<CDriver> MakeDriver(const SimOptions& options)
+{
+    switch (options.input) {
+    case Input::Random:
+        return std::make_unique<CRandomInput>(options.seed);
+    case Input::Mixed:
+        return std::make_unique<CMixedInput>(options.seed);
+    default:
+        return std::make_unique<CBot>();
+    }
+}
+
 std::string ResultLine(const CSimulation& run, long long ticksPerSecond)
 {
     const CGameWorld& w = run.World();
@@ -172,7 +283,8 @@ int RunSimulation(const SimOptions& options, CDriver& driver, std::ostream& out,
     const auto elapsed = std::chrono::steady_clock::now() - start;
     if (!run.Failure().empty()) {
         err << "brinefall-sim: invariant broken at tick " << run.Ticks() << " with seed "
-            << options.seed << " (start stage " << options.startStage << "): " << run.Failure()
+            << options.seed << " (start stage " << options.startStage << ", input "
+            << InputName(options.input) << "): " << run.Failure()
             << "\n";
         return 1;
     }

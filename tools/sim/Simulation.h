@@ -1,4 +1,4 @@
-// A headless run: the world with the host that draws nothing, a driver playing it, the run's
+// A headless run: the world with a host that draws nothing, a driver playing it, the run's
 // statistics and, on demand, the invariants after every tick.
 #pragma once
 
@@ -9,6 +9,7 @@
 #include "game/GameWorld.h"
 
 #include <iosfwd>
+#include <memory>
 #include <string>
 
 class CSimulation {
@@ -29,31 +30,64 @@ public:
     long long Kills() const { return m_nKills; }
     // The largest multiplier shown by a kill's pop-up.
     int MaxChain() const { return m_nMaxChain; }
+    // Timer events delivered while a modal window was open, inside a tick or between two.
+    long long ModalTicks() const { return m_nModalTicks; }
+    // Ticks that found the game paused, those inside modal windows included.
+    long long PausedTicks() const { return m_nPausedTicks; }
     // Empty until an invariant broke; then what broke.
     const std::string& Failure() const { return m_strFailure; }
 
 private:
+    // Draws nothing; its modal windows are the driver's to answer, with the timer running on.
+    class CSimHost : public CGameHost {
+    public:
+        explicit CSimHost(CSimulation& run) : m_run(run) {}
+        void SendGameOver() override;
+        void MoveCursorToClient(int x, int y) override;
+        void ShowStageClearMessage(const std::string& text) override;
+        bool RunStageSelect(int& nStageNo) override;
+
+    private:
+        CSimulation& m_run;
+    };
+
+    template <class F>
+    bool Modal(F&& answer);
+    // A timer event while a modal window is open; under the check it must change nothing.
+    void ModalTick();
+    // One tick of the world; a paused one is checked to change nothing.
+    void TickChecked(const char* what);
+    void Fail(const std::string& text);
     void CountNewPopups();
 
-    CGameHost m_host;
-    CGameWorld m_world;
     CDriver& m_driver;
+    CSimHost m_host;
+    CGameWorld m_world;
     CInvariants m_invariants;
     bool m_bCheck;
     long long m_nTicks = 0;
     long long m_nKills = 0;
     int m_nMaxChain = 0;
+    long long m_nModalTicks = 0;
+    long long m_nPausedTicks = 0;
     std::string m_strFailure;
     unsigned int m_nFreshPopups = 0;  // slots at age 0 after the last tick
 };
+
+enum class Input { Bot, Random, Mixed };
 
 struct SimOptions {
     unsigned int seed = 1;
     long long ticks = 100000;
     int startStage = 1;
+    Input input = Input::Bot;
     bool check = false;
     bool help = false;
 };
+
+const char* InputName(Input input);
+// The player the options ask for.
+std::unique_ptr<CDriver> MakeDriver(const SimOptions& options);
 
 // False with a message for a bad command line.
 bool ParseOptions(int argc, const char* const* argv, SimOptions& options, std::string& error);

@@ -1,8 +1,8 @@
-// Plays the game headless with the built-in bot and prints one line about the run.
-#include "Bot.h"
+// Plays the game headless, by the built-in bot or random input, and prints one line about the run.
 #include "Simulation.h"
 
 #include <iostream>
+#include <memory>
 #include <string>
 
 int main(int argc, char** argv)
@@ -17,6 +17,6 @@ int main(int argc, char** argv)
         std::cout << Usage();
         return 0;
     }
-    CBot bot;
-    return RunSimulation(options, bot, std::cout, std::cerr);
+    const std::unique_ptr<CDriver> driver = MakeDriver(options);
+    return RunSimulation(options, *driver, std::cout, std::cerr);
 }
