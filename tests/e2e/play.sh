@@ -69,19 +69,27 @@ off_sea() {  # shot y left: pixels of row y, x in left..left+14, that differ fro
     row "$1" $((top + $2)) | awk -v l="$3" -v g=$((195 - $2)) \
         '$1 >= l && $1 < l + 15 && !($2 == g && $3 == g && $4 == 255) { c++ } END { print c + 0 }'
 }
-charge_pixels() {
-    local left=$((x1 - x0 + 218 + 25)) n=0 y
+charge_pixels() {  # shot ship_x
+    local left=$(($2 - x0 + 218 + 25)) n=0 y
     for ((y = 60; y <= 100; y += 2)); do
         n=$((n + $(off_sea "$1" "$y" "$left")))
     done
     echo "$n"
 }
-before=$(charge_pixels moved)
-xdotool key space
-sleep 0.5
-shot dropped
-after=$(charge_pixels dropped)
+before=$(charge_pixels moved "$x1")
 ((before == 0)) || fail "something already below the ship: $before pixels"
+xdotool key space
+# The charge crosses the band below the ship in about half a second; poll for it, since a
+# loaded machine delivers the key and the ticks late.
+after=0
+for _ in $(seq 30); do
+    sleep 0.1
+    shot dropped
+    xs=$(ship_x dropped)
+    [[ -n $xs ]] || continue
+    after=$(charge_pixels dropped "$xs")
+    ((after > 5)) && break
+done
 ((after > 5)) || fail "no charge below the ship: $after pixels"
 kill -0 "$game_pid" 2> /dev/null || fail "the game exited"
 echo "ok: field at y $top, ship $x0 -> $x1, charge $after pixels"
