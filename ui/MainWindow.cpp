@@ -195,6 +195,10 @@ CMainWindow::CMainWindow(CShellServices& shell, CAppHooks& hooks, COptions optio
       m_shell(shell), m_hooks(hooks), m_options(options)
 {
     setWindowTitle(QString::fromUtf8(kTitle));
+    // Caption, system menu, minimize and close only: the play field has one size.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
 
     // Creation: surfaces, background and sheets come with the host; the world starts with
     // the start prompt and the ship at its place.

@@ -1,0 +1,294 @@
+#!/usr/bin/env bash
+# A whole game by real X input, under a private X server and a small window manager, with an
+# empty home: the hidden stage selection starts it at stage 20, a scripted player drops charges
+# and stands still until the last ship is lost, a name goes into the honor roll, and the result
+# survives both a closed window and a killed process.
+#
+#   full_game.sh path/to/brinefall [folder that keeps the screenshots of a failed run]
+set -uo pipefail
+game=${1:?usage: full_game.sh path/to/brinefall [keep-folder]}
+keep=${2:-}
+bound=150
+for tool in Xvfb openbox xdotool xprop import convert identify; do
+    command -v "$tool" > /dev/null || { echo "skipped: $tool is missing"; exit 77; }
+done
+
+work=$(mktemp -d)
+home=$work/home
+profile=$home/.config/Quillmoss/brinefall.conf
+xvfb_pid="" wm_pid="" game_pid="" failed=0
+[[ -n $keep ]] && rm -rf "$keep"
+
+cleanup() {
+    [[ -n $game_pid ]] && kill -KILL "$game_pid" 2> /dev/null && wait "$game_pid" 2> /dev/null
+    [[ -n $wm_pid ]] && kill "$wm_pid" 2> /dev/null && wait "$wm_pid" 2> /dev/null
+    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2> /dev/null && wait "$xvfb_pid" 2> /dev/null
+    if ((failed)) && [[ -n $keep ]]; then
+        mkdir -p "$keep"
+        cp "$work"/*.png "$work"/*.log "$keep"/ 2> /dev/null
+        [[ -f $profile ]] && cp "$profile" "$keep"/
+        echo "screenshots, logs and profile kept in $keep"
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'failed=1; exit 143' TERM INT
+fail() {
+    failed=1
+    echo "FAIL: $* (after ${SECONDS} s)"
+    import -window root "$work/failed-screen.png" 2> /dev/null
+    [[ -s $work/game.log ]] && tail -5 "$work/game.log"
+    exit 1
+}
+deadline=$((SECONDS + bound))
+in_time() { ((SECONDS < deadline)) || fail "over the ${bound} s bound while $1"; }
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.05; done
+[[ -s $work/display ]] || fail "Xvfb did not start: $(tail -2 "$work/xvfb.log")"
+DISPLAY=:$(tr -dc 0-9 < "$work/display")
+export DISPLAY
+mkdir -m 700 "$home" "$work/runtime" "$work/wm"
+
+# The window manager gives focus to new windows and closes the active one on Alt+F4.
+cat > "$work/openbox.xml" << 'EOF'
+<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
+  <keyboard><keybind key="A-F4"><action name="Close"/></keybind></keyboard>
+</openbox_config>
+EOF
+HOME=$work/wm XDG_RUNTIME_DIR=$work/runtime openbox --config-file "$work/openbox.xml" \
+    > "$work/openbox.log" 2>&1 &
+wm_pid=$!
+for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id' && break
+    sleep 0.05
+done
+xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id' ||
+    fail "openbox did not start: $(tail -2 "$work/openbox.log")"
+
+game_alive() { [[ -n $game_pid ]] && kill -0 "$game_pid" 2> /dev/null; }
+find_window() { xdotool search --onlyvisible --name "^$1\$" 2> /dev/null | head -1; }
+# Polls for a visible window with exactly this title; prints its id.
+wait_window() {
+    local end=$((SECONDS + $2)) w
+    while :; do
+        w=$(find_window "$1")
+        [[ -n $w ]] && { echo "$w"; return 0; }
+        game_alive && ((SECONDS < end && SECONDS < deadline)) || return 1
+        sleep 0.1
+    done
+}
+wait_gone() {
+    local end=$((SECONDS + $2))
+    while [[ -n $(find_window "$1") ]]; do
+        ((SECONDS < end)) || fail "the window \"$1\" stayed open"
+        sleep 0.1
+    done
+}
+# Keys go to the window that has the focus: wait until the window manager gave it.
+wait_focus() {
+    local end=$((SECONDS + 5))
+    until [[ $(xdotool getwindowfocus 2> /dev/null) == "$1" ]]; do
+        ((SECONDS < end)) || fail "the window \"$2\" did not get the focus"
+        sleep 0.05
+    done
+}
+shot() { import -window "$1" "$work/$2.png" 2> /dev/null || fail "screenshot $2"; }
+# A dialog is shot once two shots in a row agree, so that it is painted in full.
+settled_shot() {
+    shot "$1" "$2"
+    for _ in $(seq 30); do
+        sleep 0.1
+        shot "$1" "$2.next"
+        [[ -z $(differing_rows "$2" "$2.next") ]] && { rm "$work/$2.next.png"; return; }
+        mv "$work/$2.next.png" "$work/$2.png"
+    done
+    fail "the window of $2 kept changing"
+}
+
+close_game() {
+    xdotool key alt+F4
+    local rc _
+    for _ in $(seq 150); do game_alive || break; sleep 0.1; done
+    game_alive && fail "the game did not exit after its window was closed"
+    wait "$game_pid"
+    rc=$?
+    game_pid=""
+    ((rc == 0)) || fail "the closed game exited with $rc"
+    if grep -q 'Sanitizer\|runtime error' "$work/game$log_n.log"; then
+        fail "sanitizer report: $(cat "$work/game$log_n.log")"
+    fi
+}
+
+log_n=0
+start_game() {
+    log_n=$((log_n + 1))
+    # An unset XDG_CONFIG_HOME puts the profile under the empty home.
+    env -u XDG_CONFIG_HOME -u WAYLAND_DISPLAY HOME="$home" XDG_RUNTIME_DIR="$work/runtime" \
+        QT_QPA_PLATFORM=xcb ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+        "$game" > "$work/game$log_n.log" 2>&1 &
+    game_pid=$!
+    ln -sf "game$log_n.log" "$work/game.log"
+    wid=$(wait_window Brinefall 30) || fail "start $log_n: no game window"
+    wait_focus "$wid" Brinefall
+}
+
+# The six menu items are the six runs of dark pixels in the menu bar; the fifth is the honor
+# roll. The bar ends where the play field's first sky row (cyan) begins.
+open_honor_roll() {
+    # The pointer off every window: no hover highlight in the menu bar or the dialog.
+    xdotool mousemove 1015 760
+    local top spans x _
+    for _ in $(seq 20); do
+        shot "$wid" "menu$log_n"
+        top=$(convert "$work/menu$log_n.png" -crop "1x120+2+0" -depth 8 txt:- |
+              awk -F'[(),:]' 'NR > 1 && $4 == 0 && $5 == 255 && $6 == 255 { print $2; exit }')
+        [[ -n $top ]] && spans=$(convert "$work/menu$log_n.png" -crop "500x$top+0+0" -depth 8 txt:- |
+            awk -F'[(),:]' 'NR > 1 && $4 < 160 { ink[$1] = 1 }
+                END { s = -1; for (x = 0; x < 500; x++) if (ink[x]) {
+                          if (s >= 0 && x - e > 6) { print s, e; s = -1 }
+                          if (s < 0) s = x; e = x }
+                      if (s >= 0) print s, e }')
+        [[ -n $top ]] && (($(wc -l <<< "$spans") == 6)) && break
+        sleep 0.1
+    done
+    [[ -n $top ]] || fail "no play field below the menu bar"
+    (($(wc -l <<< "$spans") == 6)) || fail "the menu bar does not show six items: $spans"
+    x=$(sed -n 5p <<< "$spans" | awk '{ print int(($1 + $2) / 2) }')
+    xdotool mousemove --window "$wid" "$x" $((top / 2)) click 1 mousemove 1015 760
+    roll=$(wait_window 荣誉榜 10) || fail "the menu item at x $x opened no honor roll"
+    wait_focus "$roll" 荣誉榜
+}
+
+# Plays one game from the stage selection to the name entry; prints nothing, sets $entry.
+play_to_name_entry() {
+    xdotool key F2
+    sleep 0.2
+    xdotool key d i v e r
+    local select
+    select=$(wait_window 选择关数 10) || fail "D I V E R during play opened no stage selection"
+    wait_focus "$select" 选择关数
+    xdotool key ctrl+a
+    xdotool type 20
+    xdotool key Return
+    wait_gone 选择关数 5
+    wait_focus "$wid" Brinefall
+    # Bow, middle and stern charges now and then, and never a step aside.
+    local end=$((SECONDS + 100))
+    entry=""
+    until entry=$(find_window '恭喜！') && [[ -n $entry ]]; do
+        game_alive || fail "the game exited during play"
+        ((SECONDS < end)) || fail "no name entry after 100 s of play (a game over with 0 points?)"
+        in_time "playing"
+        xdotool key z space x
+        sleep 0.1
+    done
+    wait_focus "$entry" 恭喜！
+}
+
+enter_name() {
+    # The field is preset with the name of the row the result takes: replace it.
+    xdotool key ctrl+a
+    xdotool type "$1"
+    xdotool key Return mousemove 1015 760
+    roll=$(wait_window 荣誉榜 10) || fail "no honor roll after the name entry"
+    wait_focus "$roll" 荣誉榜
+}
+
+value() { awk -v k="$1" 'index($0, k "=") == 1 { print substr($0, length(k) + 2); exit }' "$profile"; }
+# Checks the profile row that holds this name: stage 20, points above 0, today's date.
+check_row() {
+    [[ -f $profile ]] || fail "no profile at $profile"
+    grep -qFx '[%U8363%U8A89%U699C%U524D10%U540D]' "$profile" ||
+        fail "the profile has no honor-roll section: $(head -1 "$profile")"
+    local i stage points date
+    i=$(grep -m1 -xE "Name[0-9]=$1" "$profile" | cut -c5)
+    [[ -n $i ]] || fail "no row named \"$1\" in the profile"
+    stage=$(value "Stage$i") points=$(value "Points$i") date=$(value "Date$i")
+    [[ $stage == 20 ]] || fail "row $i: stage \"$stage\", not 20"
+    if ! [[ $points =~ ^[0-9]+$ ]] || ((points == 0)); then fail "row $i: points \"$points\""; fi
+    [[ $date == "$day_before" || $date == $(date +%d/%m/%Y) ]] || fail "row $i: date \"$date\""
+    echo "row $i: \"$1\", stage $stage, $points points, $date"
+}
+
+same_size() {
+    [[ $(identify -format %wx%h "$work/$1.png") == $(identify -format %wx%h "$work/$2.png") ]] ||
+        fail "the honor rolls $1 and $2 differ in size"
+}
+# The rows of pixels in which two honor-roll screenshots differ, as "first last", or nothing.
+differing_rows() {
+    convert "$work/$1.png" "$work/$2.png" -compose difference -composite -threshold 0 \
+        -format '%@' info: 2> /dev/null | awk -F'[x+]' '$1 > 0 { print $4, $4 + $2 - 1 }'
+}
+# The two screenshots differ, only within table rows first..last, and down into row last.
+# A table row is 12 dialog units high, from 21 of the dialog's 177.
+check_rows_changed() {
+    local h first last
+    same_size "$1" "$2"
+    h=$(identify -format %h "$work/$2.png")
+    read -r first last <<< "$(differing_rows "$1" "$2")"
+    [[ -n $first ]] || fail "$2 shows the same table as $1"
+    ((first >= (21 + 12 * $3) * h / 177 && last < (33 + 12 * $4) * h / 177)) ||
+        fail "$2 differs from $1 in pixel rows $first..$last, outside table rows $3..$4"
+    ((last >= (21 + 12 * $4) * h / 177)) || fail "$2 shows table row $4 as $1 does"
+}
+
+# First run: the empty table from the menu, then a game entered as "E2E Tester".
+start_game
+open_honor_roll
+settled_shot "$roll" empty
+xdotool key Escape
+wait_gone 荣誉榜 5
+[[ -f $profile ]] && fail "an unchanged table was written"
+wait_focus "$wid" Brinefall
+day_before=$(date +%d/%m/%Y)
+t0=$SECONDS
+play_to_name_entry
+echo "game 1 over after $((SECONDS - t0)) s"
+enter_name "E2E Tester"
+settled_shot "$roll" entered
+check_row "E2E Tester"
+xdotool key Return
+wait_gone 荣誉榜 5
+wait_focus "$wid" Brinefall
+
+# The window's close box (through the window manager) ends the process normally.
+close_game
+check_row "E2E Tester"
+
+# Second run: the row is there; then another game, killed right after its entry.
+start_game
+open_honor_roll
+settled_shot "$roll" restarted
+check_rows_changed empty restarted 0 0
+same_size entered restarted
+[[ -z $(differing_rows entered restarted) ]] ||
+    fail "the honor roll after a restart differs from the one shown after the entry"
+xdotool key Escape
+wait_gone 荣誉榜 5
+wait_focus "$wid" Brinefall
+t0=$SECONDS
+play_to_name_entry
+echo "game 2 over after $((SECONDS - t0)) s"
+enter_name "E2E Killed"
+kill -KILL "$game_pid"
+wait "$game_pid" 2> /dev/null
+game_pid=""
+check_row "E2E Killed"
+check_row "E2E Tester"
+
+# Third run: both rows are shown; the new one took row 0 or 1.
+start_game
+open_honor_roll
+settled_shot "$roll" after_kill
+check_rows_changed restarted after_kill 0 1
+xdotool key Escape
+wait_gone 荣誉榜 5
+wait_focus "$wid" Brinefall
+written=$(stat -c %y "$profile")
+close_game
+[[ $(stat -c %y "$profile") == "$written" ]] || fail "an unchanged table was written at the close"
+echo "ok: two whole games, their rows kept after a close and after SIGKILL, in ${SECONDS} s"
