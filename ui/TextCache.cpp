@@ -27,7 +27,11 @@ const CTextCache::CText& CTextCache::Get(const std::string& text, QRgb rgb)
     CText entry;
     entry.nAdvance = metrics.horizontalAdvance(s);
     const QRect line(0, 0, std::max(entry.nAdvance, 1), metrics.height());
-    const QRect ink = metrics.boundingRect(s).translated(0, metrics.ascent());
+    // With no font installed at all, the stand-in engine reports ink 100000 pixels off, which
+    // made an image of gigabytes; real glyphs stay within a line or two of where they are set.
+    const int reach = 2 * metrics.height() + 2;
+    const QRect ink = metrics.boundingRect(s).translated(0, metrics.ascent())
+                          .intersected(line.adjusted(-reach, -reach, reach, reach));
     const QRect box = line.united(ink).adjusted(-1, -1, 1, 1);
     entry.nLeft = box.left();
     entry.nTop = box.top();

@@ -201,3 +201,11 @@ TEST_F(HonorStoreTest, UnwritableProfileKeepsTheTableAndSaysSoOnce)
     EXPECT_STREQ(services.m_pHonorRoll[0].m_szName, "留下");
     EXPECT_EQ(services.m_pHonorRoll[0].m_nPoints, 1234);
 }
+
+TEST(HonorStoreLocation, UserProfileIsTheFileQSettingsKeepsForTheGame)
+{
+    // The store names the file itself, so that it can look at it before QSettings reads it.
+    const QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
+                             QStringLiteral("Quillmoss"), QStringLiteral("brinefall"));
+    EXPECT_EQ(CHonorStore().Location(), settings.fileName());
+}

@@ -1,0 +1,98 @@
+// A run of the game's honor roll in a process of its own, for the tests that kill it or race it.
+//   enter <profile> <name> <points> hold|close   a game over with a qualifying result, the name
+//                                                typed; "hold" prints "shown" once the honor roll
+//                                                shows and waits there to be killed
+//   race <profile> <go-file> <name> <points>...  once go-file exists, enters and saves each result
+#include "ModalAnswers.h"
+
+#include "honor/HonorServices.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QThread>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+int Enter(int argc, char** argv)
+{
+    if (argc != 6) {
+        return 2;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const bool hold = std::strcmp(argv[5], "hold") == 0;
+    CHonorServices services(QString::fromLocal8Bit(argv[2]));
+    CGameHost host;
+    CGameWorld world(host);
+    services.LoadHonorRoll(world);
+    world.m_nScore = std::atoi(argv[4]);
+    world.m_nStage = 4;
+
+    const QString name = QString::fromUtf8(argv[3]);
+    CModalAnswers answers;
+    answers
+        .Then([&name](QWidget* entry) {
+            QLineEdit* field = ControlOf<QLineEdit>(entry, "IDC_1000");
+            TypeText(field, name);
+            QTest::keyClick(field, Qt::Key_Return);
+        })
+        .Then([hold](QWidget* roll) {
+            if (hold) {
+                std::printf("shown\n");
+                std::fflush(stdout);
+                QThread::sleep(60);
+                std::_Exit(3);  // nobody came to kill us
+            }
+            ControlOf<QPushButton>(roll, "IDOK")->click();
+        });
+    services.OnGameOver(nullptr, world);
+    services.SaveHonorRoll(world);
+    return answers.Pending() == 0 ? 0 : 1;
+}
+
+int Race(int argc, char** argv)
+{
+    if (argc < 6) {
+        return 2;
+    }
+    CHonorServices services(QString::fromLocal8Bit(argv[2]));
+    CGameHost host;
+    CGameWorld world(host);
+    services.LoadHonorRoll(world);
+    const QString go = QString::fromLocal8Bit(argv[3]);
+    for (int waited = 0; !QFileInfo::exists(go); ++waited) {
+        if (waited > 20000) {
+            return 4;
+        }
+        QThread::usleep(500);
+    }
+    for (int a = 5; a < argc; ++a) {
+        const int points = std::atoi(argv[a]);
+        const int r = FindHonorPlace(services.m_pHonorRoll, points);
+        EnterHonorResult(services.m_pHonorRoll, r, argv[4], 3, points, "01/02/2024");
+        world.m_bHonorDirty = 1;
+        services.SaveHonorRoll(world);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], "enter") == 0) {
+        return Enter(argc, argv);
+    }
+    if (argc > 1 && std::strcmp(argv[1], "race") == 0) {
+        return Race(argc, argv);
+    }
+    std::fprintf(stderr, "usage: %s enter|race ...\n", argv[0]);
+    return 2;
+}

@@ -1,0 +1,252 @@
+#include "honor/HonorServices.h"
+#include "honor/HonorStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+class ProfileFaults : public testing::Test {
+public:
+    QString Path(const char* name) const { return m_dir.filePath(QString::fromUtf8(name)); }
+
+    static void WriteBytes(const QString& file, const QByteArray& bytes)
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+
+protected:
+    static QByteArray ReadBytes(const QString& file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    // A stored table as the game writes it: the given names and points, the rest placeholders.
+    static QByteArray StoredTable(const std::vector<std::pair<const char*, int>>& rows)
+    {
+        QTemporaryDir scratch;
+        const QString file = scratch.filePath(QStringLiteral("t.conf"));
+        CHonorRoll roll;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            EnterHonorResult(roll, static_cast<int>(i), rows[i].first, 2, rows[i].second,
+                             "01/02/2024");
+        }
+        CHonorStore(file).Save(roll);
+        return ReadBytes(file);
+    }
+
+    // A run: loads, enters a result through the entry rules, and saves as after an entry.
+    static void EnterAndSave(CHonorServices& run, CGameWorld& world, const char* name, int points)
+    {
+        const int r = FindHonorPlace(run.m_pHonorRoll, points);
+        ASSERT_GE(r, 0) << name;
+        EnterHonorResult(run.m_pHonorRoll, r, name, 4, points, "03/04/2025");
+        world.m_bHonorDirty = 1;
+        run.SaveHonorRoll(world);
+    }
+
+    static void ExpectRows(const CHonorRoll& roll,
+                           const std::vector<std::pair<const char*, int>>& rows)
+    {
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_STREQ(roll[i].m_szName, rows[i].first) << "row " << i;
+            EXPECT_EQ(roll[i].m_nPoints, rows[i].second) << "row " << i;
+        }
+    }
+
+    QTemporaryDir m_dir;
+    CGameHost m_host;
+    CGameWorld m_world{m_host};
+};
+
+int Count(const std::string& text, const std::string& what)
+{
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+}  // namespace
+
+TEST_F(ProfileFaults, UnusableProfileLocationKeepsTheTableInMemoryAndSaysSoOnce)
+{
+    const struct {
+        const char* what;
+        std::function<QString(ProfileFaults&)> make;  // the profile's path, made unusable
+        bool needsNonRoot;
+    } cases[] = {
+        {"a file where its folder should be",
+         [](ProfileFaults& t) {
+             WriteBytes(t.Path("blocker"), "x");
+             return t.Path("blocker/Quillmoss/brinefall.conf");
+         },
+         false},
+        {"a folder where the file should be",
+         [](ProfileFaults& t) {
+             QDir().mkpath(t.Path("taken/brinefall.conf"));
+             return t.Path("taken/brinefall.conf");
+         },
+         false},
+        {"a folder without any rights",
+         [](ProfileFaults& t) {
+             QDir().mkpath(t.Path("locked"));
+             WriteBytes(t.Path("locked/brinefall.conf"), StoredTable({{"旧", 50}}));
+             ::chmod(QFile::encodeName(t.Path("locked")).constData(), 0);
+             return t.Path("locked/brinefall.conf");
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsNonRoot && ::geteuid() == 0) {
+            continue;  // root reads and writes whatever the rights say
+        }
+        const QString profile = c.make(*this);
+        CHonorServices run(profile);
+        testing::internal::CaptureStderr();
+        run.LoadHonorRoll(m_world);
+        EnterAndSave(run, m_world, "留下", 1234);
+        EnterAndSave(run, m_world, "再来", 999);
+        run.SaveHonorRoll(m_world);
+        const std::string said = testing::internal::GetCapturedStderr();
+        ::chmod(QFile::encodeName(QFileInfo(profile).path()).constData(), 0700);
+
+        EXPECT_EQ(Count(said, "cannot write the honor roll"), 1) << said;
+        EXPECT_LE(Count(said, "is not read"), 1) << said;
+        ExpectRows(run.m_pHonorRoll, {{"留下", 1234}, {"再来", 999}, {"暂无", 0}});
+    }
+}
+
+TEST_F(ProfileFaults, MissingProfileFoldersAreMadeAtTheFirstSave)
+{
+    const QString profile = Path("home/.config/Quillmoss/brinefall.conf");
+    CHonorServices run(profile);
+    testing::internal::CaptureStderr();
+    run.LoadHonorRoll(m_world);
+    EnterAndSave(run, m_world, "首次", 10);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+    CHonorServices next(profile);
+    next.LoadHonorRoll(m_world);
+    ExpectRows(next.m_pHonorRoll, {{"首次", 10}, {"暂无", 0}});
+}
+
+TEST_F(ProfileFaults, DamagedProfileReadsWhatItCanAndIsRewrittenOnlyWithAResult)
+{
+    const QByteArray table = StoredTable({{"甲", 300}, {"乙", 200}});
+    QByteArray huge = table;
+    huge.append("\n[padding]\n");
+    while (huge.size() <= CHonorStore::kMaxProfileBytes) {
+        huge.append("Filler=0123456789012345678901234567890123456789012345678901234567890\n");
+    }
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        std::vector<std::pair<const char*, int>> read;  // what a load finds
+        int toldNotRead;
+    } cases[] = {
+        // Cut inside the second row's points: what came before the cut is read as it was.
+        {"truncated", table.left(table.indexOf("Points1=") + 9), {{"甲", 300}, {"乙", 2}}, 0},
+        {"binary", QByteArray("\x01\x00\xff\xfe[\x00=\x01\n\x89\x02\r\n\xe8\x8d=\\\"", 17),
+         {{"暂无", 0}}, 0},
+        // Too large to be a table of ours: not even its valid start is read.
+        {"huge", huge, {{"暂无", 0}, {"暂无", 0}}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString profile = Path(c.what);
+        WriteBytes(profile, c.bytes);
+
+        // A run that enters nothing leaves the file as it was.
+        {
+            CHonorServices run(profile);
+            testing::internal::CaptureStderr();
+            run.LoadHonorRoll(m_world);
+            m_world.m_bHonorDirty = 1;  // an entry that was cancelled
+            run.SaveHonorRoll(m_world);
+            const std::string said = testing::internal::GetCapturedStderr();
+            ExpectRows(run.m_pHonorRoll, c.read);
+            EXPECT_EQ(Count(said, "is not read: it is too large"), c.toldNotRead) << said;
+            EXPECT_EQ(Count(said, "cannot write"), 0) << said;
+            if (c.toldNotRead) {
+                EXPECT_EQ(ReadBytes(profile), c.bytes);
+            }
+        }
+        // A run with a result writes a sound table that the next run reads.
+        {
+            CHonorServices run(profile);
+            run.LoadHonorRoll(m_world);
+            EnterAndSave(run, m_world, "新", 250);
+            CHonorServices next(profile);
+            next.LoadHonorRoll(m_world);
+            EXPECT_STREQ(next.m_pHonorRoll[0].m_szName, c.read[0].second > 250 ? c.read[0].first : "新");
+            bool found = false;
+            for (const CHonorRecord& row : next.m_pHonorRoll) {
+                found = found || (std::string(row.m_szName) == "新" && row.m_nPoints == 250);
+            }
+            EXPECT_TRUE(found);
+            EXPECT_LT(QFileInfo(profile).size(), 4096);
+        }
+    }
+}
+
+TEST_F(ProfileFaults, TwoWindowsSavingTheSameProfileKeepEveryRowInTheEntryOrder)
+{
+    const QString profile = Path("brinefall.conf");
+    WriteBytes(profile, StoredTable({{"九", 900}, {"五", 500}, {"一", 100}}));
+    CGameHost hostB;
+    CGameWorld worldB(hostB);
+    CHonorServices a(profile), b(profile);
+    a.LoadHonorRoll(m_world);
+    b.LoadHonorRoll(worldB);
+
+    EnterAndSave(a, m_world, "甲", 500);   // below the stored 500
+    EnterAndSave(b, worldB, "乙", 700);
+    EnterAndSave(b, worldB, "丙", 500);    // entered after 甲: below it
+    a.SaveHonorRoll(m_world);              // teardowns: nothing new, nothing doubled
+    b.SaveHonorRoll(worldB);
+
+    const std::vector<std::pair<const char*, int>> all = {
+        {"九", 900}, {"乙", 700}, {"五", 500}, {"甲", 500}, {"丙", 500}, {"一", 100}, {"暂无", 0}};
+    CHonorServices next(profile);
+    next.LoadHonorRoll(m_world);
+    ExpectRows(next.m_pHonorRoll, all);
+    ExpectRows(a.m_pHonorRoll, all);  // a window's table takes in the other's rows as it saves
+}
+
+TEST_F(ProfileFaults, MergedResultsPushTheLowestRowsOutOfAFullTable)
+{
+    const QString profile = Path("brinefall.conf");
+    WriteBytes(profile, StoredTable({{"r0", 900}, {"r1", 800}, {"r2", 700}, {"r3", 600},
+                                     {"r4", 500}, {"r5", 400}, {"r6", 300}, {"r7", 200},
+                                     {"r8", 100}, {"r9", 50}}));
+    CGameHost hostB;
+    CGameWorld worldB(hostB);
+    CHonorServices a(profile), b(profile);
+    a.LoadHonorRoll(m_world);
+    b.LoadHonorRoll(worldB);
+    EnterAndSave(a, m_world, "A", 850);
+    EnterAndSave(b, worldB, "B", 60);  // beat b's old last row, not the merged table's
+    a.SaveHonorRoll(m_world);
+
+    CHonorServices next(profile);
+    next.LoadHonorRoll(m_world);
+    ExpectRows(next.m_pHonorRoll, {{"r0", 900}, {"A", 850}, {"r1", 800}, {"r2", 700},
+                                   {"r3", 600}, {"r4", 500}, {"r5", 400}, {"r6", 300},
+                                   {"r7", 200}, {"r8", 100}});
+}

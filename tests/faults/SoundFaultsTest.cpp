@@ -1,0 +1,56 @@
+// Run without any sound device: the environment points the sound server at nothing.
+#include "app/GameApp.h"
+#include "app/Sound.h"
+#include "ui/MainWindow.h"
+#include "ui/ShellServices.h"
+
+#include <QAudioDevice>
+#include <QMediaDevices>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CCountingHooks : public CGameAppHooks {
+public:
+    using CGameAppHooks::CGameAppHooks;
+    void PlayCue(int number) override
+    {
+        ++m_nCues;
+        CGameAppHooks::PlayCue(number);
+    }
+    int m_nCues = 0;
+};
+
+}  // namespace
+
+TEST(NoSoundDevice, CuesGoNowhereAndTheGamePlaysOn)
+{
+    ASSERT_TRUE(QMediaDevices::audioOutputs().isEmpty())
+        << "an audio output exists here, so this run proves nothing";
+    CSoundCues sound;
+    CCountingHooks hooks(&sound);
+    CShellServices shell;
+    CMainWindow window(shell, hooks, CMainWindow::COptions{false, false});
+    window.show();
+    window.OnCommand(ID_GAME_START);
+    ASSERT_EQ(window.World().m_bPlaying, 1);
+    for (int tick = 0; tick < 300; ++tick) {
+        if (tick % 4 == 0) {
+            window.Controls().OnKeyDown('Z');
+            window.Controls().OnKeyUp('Z');
+        }
+        window.OnTimer();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_GT(hooks.m_nCues, 10);
+
+    // Every cue, cutting into each other and into ones that never started.
+    for (int round = 0; round < 20; ++round) {
+        for (int cue : {int(IDW_BLAST), int(IDW_DROP), int(IDW_LAUNCH), int(IDW_BONUS), 0, int(IDW_DROP)}) {
+            sound.PlayCue(cue);
+        }
+        QTest::qWait(5);
+    }
+}
