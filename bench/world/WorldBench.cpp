@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 namespace {
 
 // Pools near full and explosions overlapping boats, so that ticks keep destroying, scoring and
@@ -72,24 +74,31 @@ void MakeBusy(CGameWorld& w)
 // Ticks per batch: short enough that the field is still crowded at its end.
 const int kBatch = 16;
 
+// Timed by hand around the ticks alone: pausing the benchmark's own timers costs more than a
+// tick on a virtual machine. Each iteration reports the time of one tick of its batch.
 void BM_BusyTick(benchmark::State& state)
 {
+    using Clock = std::chrono::steady_clock;
     CGameHost host;
     CGameWorld world(host);
     world.m_random.Seed(1);
     for (auto _ : state) {
-        state.PauseTiming();
         MakeBusy(world);
-        state.ResumeTiming();
+        const Clock::time_point start = Clock::now();
         for (int i = 0; i < kBatch; ++i) {
             world.Tick();
         }
+        const Clock::time_point end = Clock::now();
         benchmark::DoNotOptimize(world.m_nScore);
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count() / kBatch);
     }
-    state.counters["per_tick"] = benchmark::Counter(
-        kBatch, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_BusyTick)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BusyTick)
+    ->UseManualTime()
+    ->MinTime(0.05)  // of tick time; each batch also sets the field up again, untimed
+    ->Unit(benchmark::kNanosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 
 // What brinefall-sim does, without the check: the bot plays 100,000 ticks.
 void BM_BotGame(benchmark::State& state)
