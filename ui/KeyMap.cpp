@@ -2,8 +2,21 @@
 
 #include "ui/Controls.h"
 
-int VirtualKey(int qtKey, Qt::KeyboardModifiers modifiers)
+namespace {
+// The main keyboard's digit row on X: keycodes 10..19 are 1..9, 0.
+const unsigned kX11DigitOne = 10;
+const unsigned kX11DigitZero = 19;
+}  // namespace
+
+int VirtualKey(int qtKey, Qt::KeyboardModifiers modifiers, unsigned nX11Keycode)
 {
+    if (modifiers & Qt::AltModifier) {
+        return kNoKey;
+    }
+    if (!(modifiers & Qt::KeypadModifier) && nX11Keycode >= kX11DigitOne &&
+        nX11Keycode <= kX11DigitZero) {
+        return nX11Keycode == kX11DigitZero ? '0' : static_cast<int>('1' + (nX11Keycode - kX11DigitOne));
+    }
     if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) {
         // Keypad digits have codes of their own, which no rule uses.
         return (modifiers & Qt::KeypadModifier) ? VK_NUMPAD0 + (qtKey - Qt::Key_0) : qtKey;

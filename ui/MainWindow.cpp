@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -20,6 +21,12 @@
 #include <ctime>
 
 namespace {
+
+// The X keycode of a key event; other platforms have no digit row to find by place.
+unsigned X11Keycode(const QKeyEvent& event)
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb") ? event.nativeScanCode() : 0;
+}
 
 const char* const kTitle = "Brinefall";
 
@@ -48,7 +55,7 @@ protected:
 
     void keyPressEvent(QKeyEvent* event) override
     {
-        const int code = VirtualKey(event->key(), event->modifiers());
+        const int code = VirtualKey(event->key(), event->modifiers(), X11Keycode(*event));
         if (code == kNoKey) {
             QWidget::keyPressEvent(event);
             return;
@@ -62,7 +69,7 @@ protected:
         if (event->isAutoRepeat()) {
             return;
         }
-        const int code = VirtualKey(event->key(), event->modifiers());
+        const int code = VirtualKey(event->key(), event->modifiers(), X11Keycode(*event));
         if (code == kNoKey) {
             QWidget::keyReleaseEvent(event);
             return;
@@ -72,7 +79,11 @@ protected:
 
     void mouseMoveEvent(QMouseEvent* event) override
     {
-        m_window.Controls().OnMouseMove(event->position().toPoint().x());
+        // With a button held Qt keeps reporting moves outside the field; those steer nothing.
+        const QPoint p = event->position().toPoint();
+        if (rect().contains(p)) {
+            m_window.Controls().OnMouseMove(p.x());
+        }
     }
 
     void mousePressEvent(QMouseEvent* event) override
@@ -163,7 +174,7 @@ public:
     void ShowStageClearMessage(const std::string& text) override
     {
         m_window.WithAutoPause([&] {
-            QMessageBox box(QMessageBox::Information, QString::fromUtf8(kTitle),
+            QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kTitle),
                             QString::fromStdString(text), QMessageBox::Ok, &m_window);
             box.exec();
             return 0;
@@ -254,6 +265,8 @@ void CMainWindow::CreateMenu()
         {"关于", ID_APP_ABOUT},
     };
     QMenuBar* bar = menuBar();
+    // A global menu would drop items that have no drop-down: the six stay in the window.
+    bar->setNativeMenuBar(false);
     // One row of six items within the play field's width.
     QFont font = bar->font();
     font.setPixelSize(12);
@@ -356,7 +369,7 @@ void CMainWindow::AnimateZoom(bool bIn)
 void CMainWindow::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange) {
+    if (event->type() == QEvent::ActivationChange && m_nModalDepth == 0) {
         m_controls->OnActivate(isActiveWindow() ? WA_ACTIVE : WA_INACTIVE);
     } else if (event->type() == QEvent::WindowStateChange && isMinimized()) {
         m_controls->OnActivate(WA_INACTIVE);

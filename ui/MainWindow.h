@@ -47,14 +47,22 @@ public:
     void OnAppExit();
     void AnimateZoom(bool bIn);
 
-    // Around every modal window: the game stands still whatever the window manager does.
+    // Around every modal window: the game stands still whatever the window manager does. The
+    // window's own activation is not followed until the outermost modal window has closed, so
+    // no activation that arrives between two dialogs lets a nested tick run.
     template <class F>
     auto WithAutoPause(F&& f) -> decltype(f())
     {
         struct CResume {
-            CControls& c;
-            ~CResume() { c.OnActivate(WA_ACTIVE); }
-        } resume{*m_controls};
+            CMainWindow& w;
+            ~CResume()
+            {
+                if (--w.m_nModalDepth == 0) {
+                    w.m_controls->OnActivate(WA_ACTIVE);
+                }
+            }
+        } resume{*this};
+        ++m_nModalDepth;
         m_controls->OnActivate(WA_INACTIVE);
         return f();
     }
@@ -82,6 +90,7 @@ private:
     std::unique_ptr<CWindowHost> m_host;
     std::unique_ptr<CGameWorld> m_world;
     std::unique_ptr<CControls> m_controls;
+    int m_nModalDepth = 0;  // modal windows open through WithAutoPause
     QWidget* m_playField = nullptr;
     QTimer m_timer;
     COptions m_options;

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
 
@@ -274,6 +275,56 @@ TEST_F(WindowTest, CloseSavesTheHonorRollOnceAndStopsTicking)
     }
     EXPECT_EQ(counting.saves, 1) << "destruction after close saves nothing more";
     EXPECT_EQ(closed, 1);
+}
+
+TEST_F(WindowTest, AnActivationBetweenTwoModalWindowsDoesNotResume)
+{
+    QTest::keyClick(&window, Qt::Key_F2);
+    ASSERT_EQ(World().m_nPauseState, 0);
+    window.WithAutoPause([&] {
+        // What a window manager may deliver between the name entry and the honor roll.
+        QEvent activation(QEvent::ActivationChange);
+        QCoreApplication::sendEvent(&window, &activation);
+        EXPECT_EQ(World().m_nPauseState, 1) << "a nested tick would run the world";
+        return 0;
+    });
+    EXPECT_EQ(World().m_nPauseState, 2) << "resumed once the modal windows are gone";
+}
+
+TEST_F(WindowTest, OnlyPointerMovesOverTheFieldSteer)
+{
+    QTest::keyClick(&window, Qt::Key_F2);
+    QWidget* field = window.PlayField();
+    auto move = [&](QPoint p) {
+        QMouseEvent e(QEvent::MouseMove, QPointF(p), field->mapToGlobal(QPointF(p)), Qt::NoButton,
+                      Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(field, &e);
+    };
+    World().m_nShipSpeed = 0;
+    move(QPoint(450, -15));  // dragged onto the menu bar
+    EXPECT_EQ(World().m_nShipSpeed, 0);
+    move(QPoint(450, 200));
+    EXPECT_EQ(World().m_nShipSpeed, 5);
+}
+
+TEST(KeyMapTest, DigitsByTheirPlaceAndAltCombinationsToTheMenu)
+{
+    struct {
+        int nKey;
+        Qt::KeyboardModifiers modifiers;
+        unsigned nKeycode;
+        int nCode;
+    } const cases[] = {
+        {Qt::Key_Ampersand, Qt::ShiftModifier, 16, '7'},  // Shift+7 on a US layout
+        {Qt::Key_Agrave, Qt::NoModifier, 19, '0'},        // the 0 key of a layout with shifted digits
+        {Qt::Key_1, Qt::NoModifier, 10, '1'},
+        {Qt::Key_7, Qt::KeypadModifier, 79, VK_NUMPAD0 + 7},
+        {Qt::Key_Z, Qt::AltModifier, 52, kNoKey},
+        {Qt::Key_D, Qt::AltModifier, 40, kNoKey},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(VirtualKey(c.nKey, c.modifiers, c.nKeycode), c.nCode) << c.nKey;
+    }
 }
 
 TEST(KeyMapTest, QtKeysBecomeTheirVirtualKeyCodes)
