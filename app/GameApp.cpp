@@ -3,8 +3,11 @@
 #include "app/Sound.h"
 #include "app/StageSelectDlg.h"
 
+#include <QCommandLineParser>
 #include <QIcon>
 #include <QString>
+
+#include <cstdio>
 
 void CGameAppHooks::PlayCue(int number)
 {
@@ -50,7 +53,26 @@ bool CGameApp::InitInstance()
 
     m_sound = std::make_unique<CSoundCues>();
     m_hooks = std::make_unique<CGameAppHooks>(m_sound.get());
-    m_window = std::make_unique<CMainWindow>(m_shell, *m_hooks);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Brinefall, an arcade game of depth charges."));
+    parser.addHelpOption();
+    // Tests replay a game with a seed they chose; a player's games are seeded by the clock.
+    const QCommandLineOption seed(QStringLiteral("seed"),
+                                  QStringLiteral("Seeds the game's random numbers with <n>."),
+                                  QStringLiteral("n"));
+    parser.addOption(seed);
+    parser.process(m_app);
+    CMainWindow::COptions options;
+    if (parser.isSet(seed)) {
+        bool ok = false;
+        const unsigned int n = parser.value(seed).toUInt(&ok);
+        if (!ok) {
+            std::fprintf(stderr, "brinefall: --seed needs a number from 0 to 4294967295\n");
+            return false;
+        }
+        options.oSeed = n;
+    }
+    m_window = std::make_unique<CMainWindow>(m_shell, *m_hooks, options);
     QObject::connect(m_window.get(), &CMainWindow::closed, &m_app, &QCoreApplication::quit);
     m_window->show();
     return true;

@@ -215,7 +215,8 @@ CMainWindow::CMainWindow(CShellServices& shell, CAppHooks& hooks, COptions optio
     // the start prompt and the ship at its place.
     m_host = std::make_unique<CWindowHost>(*this);
     m_world = std::make_unique<CGameWorld>(*m_host);
-    m_world->m_random.Seed(static_cast<unsigned int>(std::time(nullptr)));
+    m_world->m_random.Seed(m_options.oSeed ? *m_options.oSeed
+                                           : static_cast<unsigned int>(std::time(nullptr)));
     m_controls = std::make_unique<CControls>(*m_world, *m_host);
 
     m_playField = new CPlayField(*this, *m_host, this);

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 class CShellServices;
 class QAction;
@@ -29,6 +30,8 @@ public:
     struct COptions {
         bool bZoom = true;  // the opening and closing zoom rectangles
         bool bStartTimer = true;
+        // The generator's seed; without one it is seeded from the clock, as a game should be.
+        std::optional<unsigned int> oSeed;
     };
 
     CMainWindow(CShellServices& shell, CAppHooks& hooks, COptions options);
