@@ -105,7 +105,7 @@ TEST(WholeGame, StartsAndKeepsRunningWithoutSoundDeviceOrFonts)
 
     QProcess game;
     game.setProcessEnvironment(env);
-    game.start(QStringLiteral(BRINEFALL_GAME), {});
+    game.start(QStringLiteral(BRINEFALL_GAME), {QStringLiteral("--seed"), QStringLiteral("1")});
     ASSERT_TRUE(game.waitForStarted(10000));
     // Some seconds of ticks with the status line's and banner's texts, then it is still up.
     EXPECT_FALSE(game.waitForFinished(3000)) << game.readAllStandardError().toStdString();
