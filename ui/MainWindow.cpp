@@ -2,6 +2,7 @@
 
 #include "ui/KeyMap.h"
 #include "ui/ShellServices.h"
+#include "ui/X11Present.h"
 #include "ui/Zoom.h"
 
 #include <QAction>
@@ -13,11 +14,14 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPaintEngine>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
 #include <QScreen>
 #include <QThread>
 
+#include <algorithm>
 #include <ctime>
 
 namespace {
@@ -30,7 +34,8 @@ unsigned X11Keycode(const QKeyEvent& event)
 
 const char* const kTitle = "Brinefall";
 
-// The play field: shows the last frame and turns input into the controls' calls.
+// The play field: shows the last frame and turns input into the controls' calls. On X11 it
+// puts the changed rectangles into its own window itself; elsewhere Qt repaints them.
 class CPlayField : public QWidget {
 public:
     CPlayField(CMainWindow& window, CQtGameHost& host, QWidget* parent)
@@ -42,15 +47,69 @@ public:
         setAttribute(Qt::WA_NoSystemBackground);
         setMouseTracking(true);
         setFocusPolicy(Qt::StrongFocus);
+        m_bNative = QGuiApplication::platformName() == QLatin1String("xcb") &&
+                    qEnvironmentVariable("BRINEFALL_PRESENT") != QLatin1String("qt");
+        if (m_bNative) {
+            setAttribute(Qt::WA_NativeWindow);
+            setAttribute(Qt::WA_PaintOnScreen);
+        }
+    }
+
+    int Scale() const { return m_nScale; }
+    void SetScale(int n)
+    {
+        m_nScale = n;
+        setFixedSize(CQtGameHost::kWidth * n, CQtGameHost::kHeight * n);
+        Show(QRegion(0, 0, CQtGameHost::kWidth, CQtGameHost::kHeight));
+    }
+    // Field coordinates of a point in the widget.
+    QPoint ToField(const QPoint& p) const { return QPoint(p.x() / m_nScale, p.y() / m_nScale); }
+    QPoint FromField(int x, int y) const { return QPoint(x * m_nScale, y * m_nScale); }
+
+    // These pixels of the field changed.
+    void Show(const QRegion& changed)
+    {
+        if (CX11Present* present = Native()) {
+            if (isVisible()) {
+                present->Put(View(), changed, m_nScale);
+            }
+            return;
+        }
+        if (m_nScale == 1) {
+            update(changed);
+            return;
+        }
+        QRegion scaled;
+        for (const QRect& r : changed) {
+            scaled += QRect(r.topLeft() * m_nScale, r.size() * m_nScale);
+        }
+        update(scaled);
+    }
+
+    QPaintEngine* paintEngine() const override
+    {
+        return m_bNative ? nullptr : QWidget::paintEngine();
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* event) override
     {
+        if (CX11Present* present = Native()) {
+            // Uncovered or shown again: the whole frame at once.
+            present->Put(View(), QRegion(0, 0, CQtGameHost::kWidth, CQtGameHost::kHeight),
+                         m_nScale);
+            return;
+        }
         QPainter painter(this);
-        // Scaling on a dense screen keeps whole, sharp pixels: no smoothing.
+        // Whole, sharp pixels at every scale and on a dense screen: no smoothing.
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        m_host.PaintWindow(painter);
+        painter.scale(m_nScale, m_nScale);
+        for (const QRect& r : event->region()) {
+            // The field's pixels under r, rounded outward.
+            const QRect field(QPoint(r.left() / m_nScale, r.top() / m_nScale),
+                              QPoint(r.right() / m_nScale, r.bottom() / m_nScale));
+            m_host.PaintWindow(painter, field);
+        }
     }
 
     void keyPressEvent(QKeyEvent* event) override
@@ -82,13 +141,13 @@ protected:
         // With a button held Qt keeps reporting moves outside the field; those steer nothing.
         const QPoint p = event->position().toPoint();
         if (rect().contains(p)) {
-            m_window.Controls().OnMouseMove(p.x());
+            m_window.Controls().OnMouseMove(ToField(p).x());
         }
     }
 
     void mousePressEvent(QMouseEvent* event) override
     {
-        const QPoint p = event->position().toPoint();
+        const QPoint p = ToField(event->position().toPoint());
         if (event->button() == Qt::LeftButton) {
             m_window.Controls().OnLButtonDown();
         } else if (event->button() == Qt::RightButton) {
@@ -97,8 +156,38 @@ protected:
     }
 
 private:
+    // The native presenter, once the window exists; null on Qt's path.
+    CX11Present* Native()
+    {
+        if (!m_bNative) {
+            return nullptr;
+        }
+        if (!m_present) {
+            if (!internalWinId()) {
+                return nullptr;
+            }
+            // A dense screen is scaled by Qt's path, which knows its ratio.
+            if (devicePixelRatioF() == 1.0) {
+                m_present = CX11Present::Create(internalWinId());
+            }
+            if (!m_present) {
+                m_bNative = false;
+                setAttribute(Qt::WA_PaintOnScreen, false);
+                update();
+                return nullptr;
+            }
+        }
+        return m_present.get();
+    }
+
+    // What the window shows: the shown frame, with the pause message over it if there is one.
+    QImage View() const { return m_host.HasWindowTexts() ? m_host.WindowImage() : m_host.ShownFrame(); }
+
     CMainWindow& m_window;
     CQtGameHost& m_host;
+    int m_nScale = 1;
+    bool m_bNative = false;
+    std::unique_ptr<CX11Present> m_present;
 };
 
 // Where no program may draw on the screen itself, the zoom rectangles are drawn in a window
@@ -166,8 +255,8 @@ public:
 
     void MoveCursorToClient(int x, int y) override
     {
-        if (QWidget* field = m_window.PlayField()) {
-            QCursor::setPos(field->mapToGlobal(QPoint(x, y)));
+        if (auto* field = static_cast<CPlayField*>(m_window.PlayField())) {
+            QCursor::setPos(field->mapToGlobal(field->FromField(x, y)));
         }
     }
 
@@ -188,10 +277,10 @@ public:
     }
 
 protected:
-    void Present() override
+    void Present(const QRegion& changed) override
     {
-        if (QWidget* field = m_window.PlayField()) {
-            field->update();
+        if (auto* field = static_cast<CPlayField*>(m_window.PlayField())) {
+            field->Show(changed);
         }
     }
 
@@ -218,15 +307,23 @@ CMainWindow::CMainWindow(CShellServices& shell, CAppHooks& hooks, COptions optio
     m_world->m_random.Seed(m_options.oSeed ? *m_options.oSeed
                                            : static_cast<unsigned int>(std::time(nullptr)));
     m_controls = std::make_unique<CControls>(*m_world, *m_host);
+    m_host->SetFullFrame(m_options.bFullFrame);
 
     m_playField = new CPlayField(*this, *m_host, this);
     setCentralWidget(m_playField);
     CreateMenu();
+    CreateScaleKeys();
     m_playField->setFocus();
 
     adjustSize();
     setFixedSize(size());
+    m_chrome = size() - m_playField->size();
     move(70, 40);
+    for (int n = std::min<int>(m_options.nScale, kMaxScale); n > 1; --n) {
+        if (SetScale(n)) {
+            break;
+        }
+    }
 
     if (m_options.bZoom) {
         AnimateZoom(true);
@@ -297,6 +394,85 @@ void CMainWindow::CreateMenu()
         connect(action, &QAction::triggered, this, [this, nID] { OnCommand(nID); });
         addAction(action);
     }
+}
+
+void CMainWindow::CreateScaleKeys()
+{
+    // Window shortcuts go before the field's key handler: neither the world nor the hidden
+    // key sequence sees these.
+    struct CScaleKey {
+        QKeyCombination key;
+        int nStep;  // 0: back to 1x
+    };
+    static const CScaleKey s_keys[] = {
+        {Qt::CTRL | Qt::Key_Equal, 1},
+        {Qt::CTRL | Qt::Key_Plus, 1},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_Plus, 1},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_Equal, 1},
+        {Qt::CTRL | Qt::Key_Minus, -1},
+        {Qt::CTRL | Qt::Key_0, 0},
+    };
+    for (const CScaleKey& key : s_keys) {
+        auto* action = new QAction(this);
+        action->setShortcut(QKeySequence(key.key));
+        action->setShortcutContext(Qt::WindowShortcut);
+        const int step = key.nStep;
+        connect(action, &QAction::triggered, this, [this, step] {
+            const int n = step == 0 ? 1 : m_nScale + step;
+            if (n != m_nScale && SetScale(n)) {
+                emit scaleChosen(n);
+            }
+        });
+        addAction(action);
+    }
+}
+
+bool CMainWindow::ScaleFits(int n) const
+{
+    if (n < 1 || n > kMaxScale) {
+        return false;
+    }
+    if (n == 1) {
+        return true;
+    }
+    QScreen* s = screen();
+    if (!s) {
+        return false;
+    }
+    // The frame the window manager adds is known once the window is shown; before that,
+    // only the client area is counted.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const QSize field(CQtGameHost::kWidth * n, CQtGameHost::kHeight * n);
+    const QSize whole = field + m_chrome + frame;
+    const QSize area = s->availableGeometry().size();
+    return whole.width() <= area.width() && whole.height() <= area.height();
+}
+
+bool CMainWindow::SetScale(int n)
+{
+    if (!ScaleFits(n)) {
+        return false;
+    }
+    if (n == m_nScale) {
+        return true;
+    }
+    m_nScale = n;
+    auto* field = static_cast<CPlayField*>(m_playField);
+    field->SetScale(n);
+    setFixedSize(field->size() + m_chrome);
+    // A window that grew past the screen's edge moves back onto it.
+    if (QScreen* s = screen()) {
+        const QRect area = s->availableGeometry();
+        QRect g = frameGeometry();
+        if (!area.contains(g)) {
+            g.moveRight(std::min(g.right(), area.right()));
+            g.moveBottom(std::min(g.bottom(), area.bottom()));
+            g.moveLeft(std::max(g.left(), area.left()));
+            g.moveTop(std::max(g.top(), area.top()));
+            move(g.topLeft());
+        }
+    }
+    return true;
 }
 
 QList<QAction*> CMainWindow::MenuActions() const

@@ -30,16 +30,22 @@ class CMainWindow : public QMainWindow {
     Q_OBJECT
 public:
     struct COptions {
+        // Not an aggregate, so that call sites naming the first options need not name all.
         explicit COptions(bool zoom = true, bool startTimer = true,
                           std::optional<unsigned int> seed = std::nullopt)
             : bZoom(zoom), bStartTimer(startTimer), oSeed(seed)
         {
         }
-        bool bZoom;  // the opening and closing zoom rectangles
-        bool bStartTimer;
+        bool bZoom = true;  // the opening and closing zoom rectangles
+        bool bStartTimer = true;
         // The generator's seed; without one it is seeded from the clock, as a game should be.
         std::optional<unsigned int> oSeed;
+        // The play field's pixels shown as n x n screen pixels; one that does not fit the
+        // screen is lowered until it does.
+        int nScale = 1;
+        bool bFullFrame = false;  // every frame cleared and shown whole (the reference path)
     };
+    enum { kMaxScale = 4 };
 
     CMainWindow(CShellServices& shell, CAppHooks& hooks, COptions options);
     CMainWindow(CShellServices& shell, CAppHooks& hooks) : CMainWindow(shell, hooks, COptions()) {}
@@ -56,6 +62,12 @@ public:
     void OnCommand(int nID);
     void OnAppExit();
     void AnimateZoom(bool bIn);
+
+    int Scale() const { return m_nScale; }
+    // Shows the field at n x n; refused (false) outside 1..kMaxScale or where the window
+    // would not fit on its screen's available area.
+    bool SetScale(int n);
+    bool ScaleFits(int n) const;
 
     // Around every modal window: the game stands still whatever the window manager does. The
     // window's own activation is not followed until the outermost modal window has closed, so
@@ -77,6 +89,8 @@ public:
 
 signals:
     void closed();
+    // The player chose another scale.
+    void scaleChosen(int n);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -100,7 +114,11 @@ private:
     std::unique_ptr<CWindowHost> m_host;
     std::unique_ptr<CGameWorld> m_world;
     std::unique_ptr<CControls> m_controls;
+    void CreateScaleKeys();
+
     int m_nModalDepth = 0;  // modal windows open through WithAutoPause
+    int m_nScale = 1;
+    QSize m_chrome;  // the window's size beyond the play field: the menu bar
     QWidget* m_playField = nullptr;
     QTimer m_timer;
     // Qt delivers no event of m_timer while its own handler runs, so under a modal window

@@ -78,8 +78,10 @@ CQtGameHost::CQtGameHost(const QString& bitmapRoot)
     CreateSurfaces();
     PaintBackground();
     LoadPictureSheets(bitmapRoot);
-    // Before the first tick the window shows the bare background.
+    // Before the first tick the window shows the bare background, and clearing the frame
+    // needs to restore only what was drawn on it.
     m_shown = m_background.copy();
+    m_frame = m_background.copy();
 }
 
 CQtGameHost::~CQtGameHost() = default;
@@ -168,10 +170,56 @@ QImage CQtGameHost::Picture(Sheet sheet, int n) const
     return s.pictures[static_cast<std::size_t>(n)];
 }
 
+void CQtGameHost::MarkDrawn(int x, int y, int width, int height)
+{
+    const QRect r = QRect(x, y, width, height) & QRect(0, 0, kWidth, kHeight);
+    if (r.isEmpty()) {
+        return;
+    }
+    // Frames drawn without a clear in between would pile rectangles up; one covering them
+    // all stays correct.
+    if (m_drawn.size() >= 1024) {
+        QRect all = r;
+        for (const QRect& d : m_drawn) {
+            all |= d;
+        }
+        m_drawn.assign(1, all);
+    } else {
+        m_drawn.push_back(r);
+    }
+    if (m_touched.size() >= 1024) {
+        QRect all = r;
+        for (const QRect& t : m_touched) {
+            all |= t;
+        }
+        m_touched.assign(1, all);
+    } else {
+        m_touched.push_back(r);
+    }
+}
+
 void CQtGameHost::CopyBackground()
 {
-    std::memcpy(m_frame.bits(), m_background.constBits(),
-                static_cast<std::size_t>(m_background.sizeInBytes()));
+    if (m_bFullFrame) {
+        std::memcpy(m_frame.bits(), m_background.constBits(),
+                    static_cast<std::size_t>(m_background.sizeInBytes()));
+        m_drawn.clear();
+        m_touched.assign(1, QRect(0, 0, kWidth, kHeight));
+        return;
+    }
+    // Everywhere else the frame still is the background.
+    const int stride = m_frame.bytesPerLine() / 4;
+    QRgb* frame = reinterpret_cast<QRgb*>(m_frame.bits());
+    const QRgb* back = reinterpret_cast<const QRgb*>(m_background.constBits());
+    for (const QRect& r : m_drawn) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const std::size_t at = static_cast<std::size_t>(y) * stride + r.left();
+            std::memcpy(frame + at, back + at, static_cast<std::size_t>(r.width()) * 4);
+        }
+    }
+    // What the last frame drew is background again: the window must follow there too.
+    m_touched.insert(m_touched.end(), m_drawn.begin(), m_drawn.end());
+    m_drawn.clear();
 }
 
 void CQtGameHost::DrawPicture(Sheet sheet, int n, int x, int y)
@@ -186,6 +234,7 @@ void CQtGameHost::DrawPicture(Sheet sheet, int n, int x, int y)
     }
     s.spans[static_cast<std::size_t>(n)].Draw(reinterpret_cast<QRgb*>(m_frame.bits()),
                                               m_frame.bytesPerLine() / 4, kWidth, kHeight, x, y);
+    MarkDrawn(x, y, s.nWidth, s.nHeight);
 }
 
 void CQtGameHost::SetTextColor(COLORREF colour)
@@ -199,7 +248,10 @@ void CQtGameHost::TextOut(int x, int y, const std::string& text)
         return;
     }
     const CTextCache::CText& t = m_text->Get(text, ToRgb(m_crText));
-    CTextCache::Blend(m_frame, t, x - t.nAdvance / 2 + t.nLeft, y + t.nTop);
+    const int left = x - t.nAdvance / 2 + t.nLeft;
+    const int top = y + t.nTop;
+    CTextCache::Blend(m_frame, t, left, top);
+    MarkDrawn(left, top, t.image.width(), t.image.height());
 }
 
 void CQtGameHost::DrawLine(int x0, int y0, int x1, int y1)
@@ -212,8 +264,11 @@ void CQtGameHost::DrawLine(int x0, int y0, int x1, int y1)
     int err = dx + dy;
     int x = x0;
     int y = y0;
+    const QRgb black = ToRgb(kBlack);
     while (x != x1 || y != y1) {
-        SetPixel(x, y, kBlack);
+        if (x >= 0 && y >= 0 && x < kWidth && y < kHeight) {
+            reinterpret_cast<QRgb*>(m_frame.scanLine(y))[x] = black;
+        }
         const int e2 = 2 * err;
         if (e2 >= dy) {
             err += dy;
@@ -224,6 +279,7 @@ void CQtGameHost::DrawLine(int x0, int y0, int x1, int y1)
             y += sy;
         }
     }
+    MarkDrawn(std::min(x0, x1), std::min(y0, y1), dx + 1, -dy + 1);
 }
 
 void CQtGameHost::SetPixel(int x, int y, COLORREF colour)
@@ -232,14 +288,56 @@ void CQtGameHost::SetPixel(int x, int y, COLORREF colour)
         return;
     }
     reinterpret_cast<QRgb*>(m_frame.scanLine(y))[x] = ToRgb(colour);
+    MarkDrawn(x, y, 1, 1);
+}
+
+QRegion CQtGameHost::CopyChangedToShown()
+{
+    if (m_bFullFrame) {
+        std::memcpy(m_shown.bits(), m_frame.constBits(),
+                    static_cast<std::size_t>(m_frame.sizeInBytes()));
+        m_touched.clear();
+        return QRegion(0, 0, kWidth, kHeight);
+    }
+    // Only rows that really differ are copied and shown: a status line drawn again with the
+    // same texts, or an object that did not move, costs the window nothing.
+    QRegion changed;
+    const int stride = m_frame.bytesPerLine() / 4;
+    const QRgb* frame = reinterpret_cast<const QRgb*>(m_frame.constBits());
+    QRgb* shown = reinterpret_cast<QRgb*>(m_shown.bits());
+    for (const QRect& r : m_touched) {
+        const std::size_t bytes = static_cast<std::size_t>(r.width()) * 4;
+        int first = -1;
+        int last = -1;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const std::size_t at = static_cast<std::size_t>(y) * stride + r.left();
+            if (std::memcmp(shown + at, frame + at, bytes) != 0) {
+                std::memcpy(shown + at, frame + at, bytes);
+                if (first < 0) {
+                    first = y;
+                }
+                last = y;
+            }
+        }
+        if (first >= 0) {
+            changed += QRect(r.left(), first, r.width(), last - first + 1);
+        }
+    }
+    m_touched.clear();
+    return changed;
 }
 
 void CQtGameHost::ShowFrame()
 {
-    // The next tick overwrites the whole frame surface, so the two buffers simply change roles.
-    std::swap(m_frame, m_shown);
+    QRegion changed = CopyChangedToShown();
+    // The texts on the window belong to the frame they were drawn over.
+    for (const CWindowText& t : m_windowTexts) {
+        changed += t.rect;
+    }
     m_windowTexts.clear();
-    Present();
+    if (!changed.isEmpty()) {
+        Present(changed);
+    }
 }
 
 void CQtGameHost::DrawWindowText(int x, int y, COLORREF colour, const std::string& text)
@@ -250,16 +348,37 @@ void CQtGameHost::DrawWindowText(int x, int y, COLORREF colour, const std::strin
             return;
         }
     }
-    m_windowTexts.push_back({x, y, colour, text});
-    Present();
+    const CTextCache::CText& rendered = m_text->Get(text, ToRgb(colour));
+    const QRect rect = QRect(x + rendered.nLeft, y + rendered.nTop, rendered.image.width(),
+                             rendered.image.height()) &
+                       QRect(0, 0, kWidth, kHeight);
+    m_windowTexts.push_back({x, y, colour, text, rect});
+    if (!rect.isEmpty()) {
+        Present(QRegion(rect));
+    }
 }
 
 void CQtGameHost::PaintWindow(QPainter& painter) const
 {
-    painter.drawImage(QRect(0, 0, kWidth, kHeight), m_shown);
+    PaintWindow(painter, QRect(0, 0, kWidth, kHeight));
+}
+
+void CQtGameHost::PaintWindow(QPainter& painter, const QRect& area) const
+{
+    const QRect r = area & QRect(0, 0, kWidth, kHeight);
+    if (r.isEmpty()) {
+        return;
+    }
+    painter.drawImage(r, m_shown, r);
     for (const CWindowText& t : m_windowTexts) {
+        if (!t.rect.intersects(r)) {
+            continue;
+        }
         const CTextCache::CText& text = m_text->Get(t.strText, ToRgb(t.crColour));
+        painter.save();
+        painter.setClipRect(r, Qt::IntersectClip);
         painter.drawImage(QPoint(t.nX + text.nLeft, t.nY + text.nTop), text.image);
+        painter.restore();
     }
 }
 

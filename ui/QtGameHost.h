@@ -1,6 +1,10 @@
 // The world's drawing side on Qt: the background and frame surfaces, the picture sheets, text,
 // and the window's copy of the last frame. The window-facing operations (sound, modal windows,
 // the pointer) are left to a subclass that knows the window.
+//
+// The host remembers where each frame was drawn, so that clearing a frame restores the
+// background only under what the frame before drew, and showing it hands the window only the
+// rectangles whose pixels changed. The shown frame is always the whole finished frame.
 #pragma once
 
 #include "game/GameHost.h"
@@ -9,6 +13,8 @@
 #include <QFont>
 #include <QImage>
 #include <QPoint>
+#include <QRect>
+#include <QRegion>
 #include <QString>
 
 #include <memory>
@@ -37,8 +43,12 @@ public:
     void ShowFrame() override;
     void DrawWindowText(int x, int y, COLORREF colour, const std::string& text) override;
 
-    // The play field as the window shows it: the last frame and the texts drawn over it.
+    // The play field as the window shows it: the last frame and the texts drawn over it,
+    // within area (field coordinates) only.
     void PaintWindow(QPainter& painter) const;
+    void PaintWindow(QPainter& painter, const QRect& area) const;
+    // Whether texts are drawn on the window over the shown frame (the pause message).
+    bool HasWindowTexts() const { return !m_windowTexts.empty(); }
     // The same, as one image of 500 x 350 pixels.
     QImage WindowImage() const;
 
@@ -49,12 +59,16 @@ public:
     // Picture n of a sheet, transparent pixels with alpha 0; a null image if it has none.
     QImage Picture(Sheet sheet, int n) const;
 
+    // The reference path: every frame cleared whole and shown whole.
+    void SetFullFrame(bool bFullFrame) { m_bFullFrame = bFullFrame; }
+    bool FullFrame() const { return m_bFullFrame; }
+
     static QRgb ToRgb(COLORREF colour);
     static QFont PlayFieldFont();
 
 protected:
-    // The shown frame or the texts over it changed: the window should repaint.
-    virtual void Present() {}
+    // These pixels of the shown field (field coordinates) changed: the window should show them.
+    virtual void Present(const QRegion& /*changed*/) {}
 
 private:
     struct CSheet {
@@ -68,12 +82,16 @@ private:
         int nY;
         COLORREF crColour;
         std::string strText;
+        QRect rect;  // the pixels it covers, clipped to the field
     };
 
     void CreateSurfaces();
     void PaintBackground();
     void LoadPictureSheets(const QString& bitmapRoot);
     void DrawHorizontalRow(int y, QRgb rgb);
+    // Pixels of the frame that no longer show the background.
+    void MarkDrawn(int x, int y, int width, int height);
+    QRegion CopyChangedToShown();
 
     QImage m_background;
     QImage m_frame;
@@ -82,4 +100,9 @@ private:
     COLORREF m_crText = 0;
     std::vector<CWindowText> m_windowTexts;
     std::unique_ptr<CTextCache> m_text;
+    // Outside these the frame is the background; they are restored when it is cleared.
+    std::vector<QRect> m_drawn;
+    // Where the frame may differ from the shown frame: drawn or restored since the last show.
+    std::vector<QRect> m_touched;
+    bool m_bFullFrame = false;
 };

@@ -1,0 +1,29 @@
+// Puts the play field straight into its own X window through shared memory: only the changed
+// rectangles travel, and no frame waits for the server. Two buffers take turns, and a buffer
+// is written again only after the server has answered a request sent behind its last put, so
+// it never changes while the server still reads it.
+#pragma once
+
+#include <QImage>
+#include <QRegion>
+
+#include <memory>
+
+class CX11Present {
+public:
+    // Null where the window is not on an X server with shared memory, or its visual is not
+    // 24-bit true colour laid out as a 32-bit RGB image.
+    static std::unique_ptr<CX11Present> Create(unsigned long window);
+    ~CX11Present();
+    CX11Present(const CX11Present&) = delete;
+    CX11Present& operator=(const CX11Present&) = delete;
+
+    // Puts region (field coordinates) of view, each pixel as scale x scale, at the window's
+    // origin. view is 32-bit RGB.
+    void Put(const QImage& view, const QRegion& region, int scale);
+
+private:
+    struct CState;
+    explicit CX11Present(std::unique_ptr<CState> state);
+    std::unique_ptr<CState> m_state;
+};
