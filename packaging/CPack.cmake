@@ -22,5 +22,6 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # platform plugins in qt6-qpa-plugins, and the Chinese texts need a CJK font.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6multimedia6, qt6-qpa-plugins, fonts-wqy-microhei")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")  # native under Wayland; else Qt uses XWayland
 
 include(CPack)

@@ -1,6 +1,7 @@
 #include "ui/MainWindow.h"
 
 #include "ui/KeyMap.h"
+#include "ui/Platform.h"
 #include "ui/ShellServices.h"
 #include "ui/X11Present.h"
 #include "ui/Zoom.h"
@@ -26,10 +27,11 @@
 
 namespace {
 
-// The X keycode of a key event; other platforms have no digit row to find by place.
-unsigned X11Keycode(const QKeyEvent& event)
+// The XKB keycode of a key event (X11 and Wayland); other platforms have no digit row to
+// find by place.
+unsigned XkbKeycode(const QKeyEvent& event)
 {
-    return QGuiApplication::platformName() == QLatin1String("xcb") ? event.nativeScanCode() : 0;
+    return CurrentPlatform().bXkbKeycodes ? event.nativeScanCode() : 0;
 }
 
 const char* const kTitle = "Brinefall";
@@ -114,7 +116,7 @@ protected:
 
     void keyPressEvent(QKeyEvent* event) override
     {
-        const int code = VirtualKey(event->key(), event->modifiers(), X11Keycode(*event));
+        const int code = VirtualKey(event->key(), event->modifiers(), XkbKeycode(*event));
         if (code == kNoKey) {
             QWidget::keyPressEvent(event);
             return;
@@ -128,7 +130,7 @@ protected:
         if (event->isAutoRepeat()) {
             return;
         }
-        const int code = VirtualKey(event->key(), event->modifiers(), X11Keycode(*event));
+        const int code = VirtualKey(event->key(), event->modifiers(), XkbKeycode(*event));
         if (code == kNoKey) {
             QWidget::keyReleaseEvent(event);
             return;
@@ -255,6 +257,11 @@ public:
 
     void MoveCursorToClient(int x, int y) override
     {
+        // Where the pointer is the compositor's alone, it stays where the player left it: the
+        // ship then steers towards it from the first movement, as it would after any move.
+        if (!CurrentPlatform().bMovesPointer) {
+            return;
+        }
         if (auto* field = static_cast<CPlayField*>(m_window.PlayField())) {
             QCursor::setPos(field->mapToGlobal(field->FromField(x, y)));
         }
@@ -318,7 +325,10 @@ CMainWindow::CMainWindow(CShellServices& shell, CAppHooks& hooks, COptions optio
     adjustSize();
     setFixedSize(size());
     m_chrome = size() - m_playField->size();
-    move(70, 40);
+    // Where the compositor places windows, it places this one too.
+    if (CurrentPlatform().bPlacesWindow) {
+        move(70, 40);
+    }
     for (int n = std::min<int>(m_options.nScale, kMaxScale); n > 1; --n) {
         if (SetScale(n)) {
             break;
@@ -460,8 +470,9 @@ bool CMainWindow::SetScale(int n)
     auto* field = static_cast<CPlayField*>(m_playField);
     field->SetScale(n);
     setFixedSize(field->size() + m_chrome);
-    // A window that grew past the screen's edge moves back onto it.
-    if (QScreen* s = screen()) {
+    // A window that grew past the screen's edge moves back onto it, where we place windows.
+    QScreen* s = CurrentPlatform().bPlacesWindow ? screen() : nullptr;
+    if (s) {
         const QRect area = s->availableGeometry();
         QRect g = frameGeometry();
         if (!area.contains(g)) {
@@ -578,6 +589,11 @@ void CMainWindow::OnGameOver()
 
 void CMainWindow::AnimateZoom(bool bIn)
 {
+    // Without the screen to draw on, nor the window's place or the pointer's to draw between,
+    // there are no rectangles: the window opens and closes at once.
+    if (!CurrentPlatform().bDrawsOnScreen) {
+        return;
+    }
     QScreen* s = screen();
     if (!s) {
         return;

@@ -2,13 +2,15 @@
 # desktop would see it, or builds and inspects the Debian package.
 #   cmake -DCHECK=install|desktop|metainfo|icons|deb -DROOT=<DESTDIR> -DPREFIX=/usr
 #         -DAPP_ID=<id> [-DBUILD_DIR=<dir>] [-DEXPECT_BINARY=ON] [-DVERSION=<x.y>]
-#         [-DICON_SIZES=16,32] [-DDEPENDS=a,b] [-DDEB=<made .deb>] -P CheckInstall.cmake
+#         [-DICON_SIZES=16,32] [-DDEPENDS=a,b] [-DRECOMMENDS=c,d] [-DDEB=<made .deb>]
+#         -P CheckInstall.cmake
 # With DEB the deb check inspects that package instead of making one.
 cmake_minimum_required(VERSION 3.25)
 
 # Lists come comma-separated: a semicolon does not survive a test's command line.
 string(REPLACE "," ";" ICON_SIZES "${ICON_SIZES}")
 string(REPLACE "," ";" DEPENDS "${DEPENDS}")
+string(REPLACE "," ";" RECOMMENDS "${RECOMMENDS}")
 
 set(usr ${ROOT}${PREFIX})
 set(desktop_file ${usr}/share/applications/${APP_ID}.desktop)
@@ -198,7 +200,7 @@ elseif(CHECK STREQUAL "deb")
     if(NOT count EQUAL 1)
         fail("expected one brinefall_${VERSION}_*.deb in ${ROOT}, found: ${debs}")
     endif()
-    execute_process(COMMAND ${dpkg_deb} --field ${debs} Package Version Section Depends
+    execute_process(COMMAND ${dpkg_deb} --field ${debs} Package Version Section Depends Recommends
                     OUTPUT_VARIABLE fields)
     message(STATUS "${fields}")
     foreach(expected "Package: brinefall" "Version: ${VERSION}" "Section: games")
@@ -214,6 +216,19 @@ elseif(CHECK STREQUAL "deb")
     foreach(package IN LISTS DEPENDS)
         if(NOT ", ${depends}," MATCHES ", ${package}[ ,]")
             fail("Depends lacks ${package}: ${depends}")
+        endif()
+    endforeach()
+    # Recommended, not required: the program runs without them.
+    set(recommends "")
+    if(fields MATCHES "Recommends: ([^\n]*)")
+        set(recommends "${CMAKE_MATCH_1}")
+    endif()
+    foreach(package IN LISTS RECOMMENDS)
+        if(NOT ", ${recommends}," MATCHES ", ${package}[ ,]")
+            fail("Recommends lacks ${package}: ${recommends}")
+        endif()
+        if(", ${depends}," MATCHES ", ${package}[ ,]")
+            fail("${package} is a dependency, not a recommendation: ${depends}")
         endif()
     endforeach()
     execute_process(COMMAND ${dpkg_deb} --contents ${debs} OUTPUT_VARIABLE contents)

@@ -13,8 +13,10 @@ debs=("$top"/build/brinefall_*_*.deb)
 deb=${debs[0]}
 version=$(sed -n 's/^project(brinefall VERSION \([0-9.]*\).*/\1/p' "$top/CMakeLists.txt")
 depends=$(sed -n 's/.*-DDEPENDS=\([^ ]*\).*/\1/p' "$top/tests/packaging/CMakeLists.txt")
+recommends=$(sed -n 's/.*-DRECOMMENDS=\([^ ]*\).*/\1/p' "$top/tests/packaging/CMakeLists.txt")
 cmake -DCHECK=deb -DDEB="$deb" -DVERSION="$version" -DAPP_ID=org.quillmoss.Brinefall \
-    -DEXPECT_BINARY=ON -DDEPENDS="$depends" -P "$top/tests/packaging/CheckInstall.cmake"
+    -DEXPECT_BINARY=ON -DDEPENDS="$depends" -DRECOMMENDS="$recommends" \
+    -P "$top/tests/packaging/CheckInstall.cmake"
 
 # Every dependency can be had from this system's archive.
 apt-get install --simulate -qq "$deb" > "$top/build/deb-simulate.log" 2>&1 ||

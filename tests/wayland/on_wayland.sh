@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Runs a command under a private Wayland compositor (Weston's headless backend on a socket of
+# its own in a private runtime folder), stopped by its process id afterwards. Exits 77, a skip,
+# where Weston is not installed.
+set -uo pipefail
+(( $# > 0 )) || { echo "usage: on_wayland.sh command [args]"; exit 2; }
+command -v weston > /dev/null || { echo "skipped: weston is missing"; exit 77; }
+work=$(mktemp -d)
+weston_pid=""
+cleanup() {
+    [[ -n $weston_pid ]] && kill "$weston_pid" 2> /dev/null && wait "$weston_pid" 2> /dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+mkdir -m 700 "$work/runtime"
+socket=brinefall-wl
+# No seat, no logind: the headless backend needs neither, also as root.
+XDG_RUNTIME_DIR=$work/runtime weston --backend=headless-backend.so --socket=$socket \
+    --no-config --idle-time=0 --width=1280 --height=1024 > "$work/weston.log" 2>&1 &
+weston_pid=$!
+for _ in $(seq 200); do
+    [[ -S $work/runtime/$socket ]] && break
+    kill -0 "$weston_pid" 2> /dev/null || break
+    sleep 0.05
+done
+[[ -S $work/runtime/$socket ]] || { echo "FAIL: weston did not start: $(tail -3 "$work/weston.log")"; exit 1; }
+# Qt's wayland plugin keeps some of its connection's buffers to the end: not ours to free.
+echo "leak:libwayland-client.so" > "$work/lsan.supp"
+unset DISPLAY
+# Weston draws no title bars, so Qt would draw its own; that starts Qt's EGL integration, whose
+# Mesa driver leaks as it is unloaded at exit. The play field and its input are the same.
+LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp" \
+QT_WAYLAND_DISABLE_WINDOWDECORATION=1 \
+WAYLAND_DISPLAY=$socket XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=wayland \
+    "$@"
