@@ -1,7 +1,7 @@
 // The name entry after a result that made the top ten.
 #pragma once
 
-#include "app/Dialog.h"
+#include "dialogs/Dialog.h"
 
 class CNameEntryDlg : public CDialog {
 public:
