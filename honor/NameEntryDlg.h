@@ -15,8 +15,9 @@ protected:
     void DoDataExchange(CDataExchange& dx) override;
 };
 
-// Holds an edit field's text within limit narrow-encoding bytes while the user types or pastes;
-// the program's own texts pass, so a longer preset name can still be shortened.
+// Holds an edit field's text within limit narrow-encoding bytes while the user types or pastes,
+// and a paste to its first line without control characters; the program's own texts pass, so a
+// longer preset name can still be shortened.
 void LimitNarrowText(QLineEdit* edit, int limit);
 
 // Towards the controls, limits the last field; towards the members, warns and fails when the
