@@ -2,7 +2,9 @@
 #include "honor/HonorStore.h"
 #include "honor/NarrowText.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -81,8 +83,7 @@ TEST_F(HonorStoreTest, StoredValuesAreTakenAsTheyAreOrReadAsTheirPlaceholders)
     Store("Date5", "2011年03月05日");
     Store("Name6", "MARK");
 
-    // Of another size, or QSettings might trust what it read of the file within the same tick.
-    ReplaceInProfile("Name6=MARK", "Name6=x\xFF\xC0\xFFy");
+    ReplaceInProfile("Name6=MARK", "Name6=x\xFF\xC0y");
     CHonorServices services(Profile());
     services.LoadHonorRoll(m_world);
     const CHonorRoll& roll = services.m_pHonorRoll;
@@ -175,6 +176,38 @@ TEST_F(HonorStoreTest, NoControlCharacterIsEverStored)
     EXPECT_EQ(profile.value("Date0").toString(), "05/03/2011");
     EXPECT_EQ(profile.value("Name4").toString(), "two");
     EXPECT_EQ(profile.value("Name5").toString(), "ab");
+}
+
+// Another run's save can leave the file with the size and time stamp that this run last saw
+// (same-length values, one tick of the file system's clock): its row must still be merged.
+TEST_F(HonorStoreTest, SaveOfAnotherRunWithTheSameSizeAndTimeStampIsMergedNotLost)
+{
+    CHonorRoll first;
+    CHonorStore(Profile()).Load(first);
+    EnterHonorResult(first, 0, "run0", 3, 1000, "01/02/2024");
+    ASSERT_TRUE(CHonorStore(Profile()).Save(first));
+
+    CHonorStore ours(Profile());
+    CHonorRoll roll;
+    ours.Load(roll);
+    const QDateTime stamp = QFileInfo(Profile()).lastModified();
+    ReplaceInProfile("Name0=run0", "Name0=run1");
+    ReplaceInProfile("Points0=1000", "Points0=1001");
+    {
+        QFile file(Profile());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(stamp, QFileDevice::FileModificationTime));
+    }
+
+    EnterHonorResult(roll, FindHonorPlace(roll, 2000), "ours", 4, 2000, "02/02/2024");
+    ASSERT_TRUE(ours.Save(roll));
+    QFile file(Profile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray stored = file.readAll();
+    EXPECT_TRUE(stored.contains("Name0=ours")) << stored.toStdString();
+    EXPECT_TRUE(stored.contains("Name1=run1")) << stored.toStdString();
+    EXPECT_TRUE(stored.contains("Points1=1001")) << stored.toStdString();
+    EXPECT_STREQ(roll[1].m_szName, "run1");
 }
 
 TEST_F(HonorStoreTest, UnchangedTableIsNotWritten)
