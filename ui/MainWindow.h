@@ -28,8 +28,13 @@ class CMainWindow : public QMainWindow {
     Q_OBJECT
 public:
     struct COptions {
-        bool bZoom = true;  // the opening and closing zoom rectangles
-        bool bStartTimer = true;
+        explicit COptions(bool zoom = true, bool startTimer = true,
+                          std::optional<unsigned int> seed = std::nullopt)
+            : bZoom(zoom), bStartTimer(startTimer), oSeed(seed)
+        {
+        }
+        bool bZoom;  // the opening and closing zoom rectangles
+        bool bStartTimer;
         // The generator's seed; without one it is seeded from the clock, as a game should be.
         std::optional<unsigned int> oSeed;
     };
