@@ -234,6 +234,11 @@ CMainWindow::CMainWindow(CShellServices& shell, CAppHooks& hooks, COptions optio
     m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setInterval(kTickMilliseconds);
     connect(&m_timer, &QTimer::timeout, this, &CMainWindow::OnTimer);
+    m_nestedTimer.setTimerType(Qt::PreciseTimer);
+    m_nestedTimer.setInterval(kTickMilliseconds);
+    connect(&m_nestedTimer, &QTimer::timeout, this, &CMainWindow::OnNestedTimer);
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this,
+            &CMainWindow::OnFocusWindowChanged);
     if (m_options.bStartTimer) {
         m_timer.start();
     }
@@ -304,7 +309,64 @@ void CMainWindow::OnTimer()
     if (m_bClosing || m_bTornDown) {
         return;
     }
+    struct CInTick {
+        bool& b;
+        explicit CInTick(bool& flag) : b(flag) { b = true; }
+        ~CInTick() { b = false; }
+    } inTick(m_bInTick);
     m_world->Tick();
+}
+
+void CMainWindow::OnNestedTimer()
+{
+    // The automatic pause holds under every modal window, so a nested tick only redraws the
+    // pause message; one that would run the world while its outer tick is half done never runs.
+    if (m_bClosing || m_bTornDown || m_world->m_nPauseState != 1) {
+        return;
+    }
+    m_world->Tick();
+}
+
+void CMainWindow::BeginModal()
+{
+    ++m_nModalDepth;
+    m_controls->OnActivate(WA_INACTIVE);
+    if (m_bInTick && m_timer.isActive() && !m_nestedTimer.isActive()) {
+        m_nestedTimer.start();
+    }
+}
+
+void CMainWindow::EndModal()
+{
+    if (--m_nModalDepth > 0) {
+        return;
+    }
+    m_nestedTimer.stop();
+    if (isActiveWindow()) {
+        m_controls->OnActivate(WA_ACTIVE);
+    } else if (m_bFocusOurs) {
+        // The modal window held the focus as it closed: its owner takes the activation back,
+        // and that activation resumes. Behind another program's window the game stays paused.
+        activateWindow();
+    }
+}
+
+bool CMainWindow::IsOurs(const QWindow* w) const
+{
+    for (; w; w = w->transientParent()) {
+        if (w == windowHandle()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void CMainWindow::OnFocusWindowChanged(QWindow* focus)
+{
+    // Hiding the focused window clears the focus without giving it to anyone else.
+    const bool closedOurs = !focus && m_pLastFocus && !m_pLastFocus->isVisible() && m_bFocusOurs;
+    m_bFocusOurs = IsOurs(focus) || closedOurs;
+    m_pLastFocus = focus;
 }
 
 void CMainWindow::OnCommand(int nID)
@@ -404,4 +466,5 @@ void CMainWindow::Teardown()
     m_bTornDown = true;
     m_shell.SaveHonorRoll(*m_world);
     m_timer.stop();
+    m_nestedTimer.stop();
 }

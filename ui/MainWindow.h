@@ -6,6 +6,8 @@
 #include "ui/QtGameHost.h"
 
 #include <QMainWindow>
+#include <QPointer>
+#include <QWindow>
 #include <QTimer>
 
 #include <memory>
@@ -57,21 +59,16 @@ public:
 
     // Around every modal window: the game stands still whatever the window manager does. The
     // window's own activation is not followed until the outermost modal window has closed, so
-    // no activation that arrives between two dialogs lets a nested tick run.
+    // no activation that arrives between two dialogs lets a nested tick run; then only an
+    // active window resumes, an inactive one waits for its activation.
     template <class F>
     auto WithAutoPause(F&& f) -> decltype(f())
     {
         struct CResume {
             CMainWindow& w;
-            ~CResume()
-            {
-                if (--w.m_nModalDepth == 0) {
-                    w.m_controls->OnActivate(WA_ACTIVE);
-                }
-            }
+            ~CResume() { w.EndModal(); }
         } resume{*this};
-        ++m_nModalDepth;
-        m_controls->OnActivate(WA_INACTIVE);
+        BeginModal();
         return f();
     }
 
@@ -90,6 +87,11 @@ private:
     friend class CWindowHost;
 
     void CreateMenu();
+    void BeginModal();
+    void EndModal();
+    void OnNestedTimer();
+    bool IsOurs(const QWindow* w) const;
+    void OnFocusWindowChanged(QWindow* focus);
     void OnGameOver();
     void Teardown();
 
@@ -101,6 +103,13 @@ private:
     int m_nModalDepth = 0;  // modal windows open through WithAutoPause
     QWidget* m_playField = nullptr;
     QTimer m_timer;
+    // Qt delivers no event of m_timer while its own handler runs, so under a modal window
+    // opened from inside a tick the nested ticks come from this one.
+    QTimer m_nestedTimer;
+    bool m_bInTick = false;
+    // Whether the focus is in this window or one of its modal windows.
+    bool m_bFocusOurs = false;
+    QPointer<QWindow> m_pLastFocus;
     COptions m_options;
     bool m_bClosing = false;
     bool m_bTornDown = false;
