@@ -2,12 +2,14 @@
 
 #include "ui/KeyMap.h"
 #include "ui/ShellServices.h"
+#include "ui/X11Frame.h"
 #include "ui/Zoom.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -29,6 +31,7 @@ unsigned X11Keycode(const QKeyEvent& event)
 }
 
 const char* const kTitle = "Brinefall";
+const int kOverlayWaitMilliseconds = 200;
 
 // The play field: shows the last frame and turns input into the controls' calls.
 class CPlayField : public QWidget {
@@ -228,7 +231,10 @@ CMainWindow::CMainWindow(CShellServices& shell, CAppHooks& hooks, COptions optio
     setFixedSize(size());
     move(70, 40);
 
+    ApplyFrameHintsToEveryWindow();
     if (m_options.bZoom) {
+        // The rectangles end on the window's outer frame, which exists only once it is shown.
+        m_frameMargins = RequestFrameExtents(this, kFrameWaitMilliseconds).value_or(QMargins());
         AnimateZoom(true);
     }
     m_timer.setTimerType(Qt::PreciseTimer);
@@ -406,7 +412,7 @@ void CMainWindow::AnimateZoom(bool bIn)
     if (!s) {
         return;
     }
-    const QRect window = frameGeometry();
+    const QRect window = ZoomWindowRect();
     const QPoint pointer = QCursor::pos(s);
     const QRect area = s->geometry();
     CZoomOverlay overlay(area);
@@ -420,6 +426,14 @@ void CMainWindow::AnimateZoom(bool bIn)
         if (!shown) {
             overlay.show();
             shown = true;
+            // A repaint before the window system shows the overlay would lose the first step.
+            QElapsedTimer waited;
+            waited.start();
+            while (!(overlay.windowHandle() && overlay.windowHandle()->isExposed()) &&
+                   waited.elapsed() < kOverlayWaitMilliseconds) {
+                FlushWindowSystem();
+                QThread::msleep(1);
+            }
         }
         overlay.repaint();
         FlushWindowSystem();
@@ -427,6 +441,18 @@ void CMainWindow::AnimateZoom(bool bIn)
     }
     overlay.hide();
     FlushWindowSystem();
+}
+
+QRect CMainWindow::ZoomWindowRect() const
+{
+    if (isVisible()) {
+        return frameGeometry();
+    }
+    if (m_lastFrame.isValid()) {
+        return m_lastFrame;
+    }
+    // Not yet shown: the frame goes around the client with its top-left corner where asked.
+    return QRect(pos(), size().grownBy(m_frameMargins));
 }
 
 void CMainWindow::changeEvent(QEvent* event)
@@ -447,6 +473,8 @@ void CMainWindow::closeEvent(QCloseEvent* event)
     }
     // Hide, wait, zoom to the pointer, then go: a running game is simply lost.
     m_bClosing = true;
+    // Hidden, the window has no frame any more: the closing rectangles start from the last one.
+    m_lastFrame = frameGeometry();
     hide();
     FlushWindowSystem();
     QThread::msleep(200);

@@ -56,6 +56,10 @@ public:
     void OnCommand(int nID);
     void OnAppExit();
     void AnimateZoom(bool bIn);
+    // The window's rectangle on the screen, frame included, as the zoom rectangles use it:
+    // before the first show from the frame the window manager announced, after the close from
+    // the last frame shown.
+    QRect ZoomWindowRect() const;
 
     // Around every modal window: the game stands still whatever the window manager does. The
     // window's own activation is not followed until the outermost modal window has closed, so
@@ -102,6 +106,7 @@ private:
     std::unique_ptr<CControls> m_controls;
     int m_nModalDepth = 0;  // modal windows open through WithAutoPause
     QWidget* m_playField = nullptr;
+    enum { kFrameWaitMilliseconds = 500 };
     QTimer m_timer;
     // Qt delivers no event of m_timer while its own handler runs, so under a modal window
     // opened from inside a tick the nested ticks come from this one.
@@ -111,6 +116,8 @@ private:
     bool m_bFocusOurs = false;
     QPointer<QWindow> m_pLastFocus;
     COptions m_options;
+    QMargins m_frameMargins;
+    QRect m_lastFrame;
     bool m_bClosing = false;
     bool m_bTornDown = false;
 };
