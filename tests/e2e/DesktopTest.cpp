@@ -146,7 +146,7 @@ protected:
 
 TEST_F(DesktopTest, WindowManagerIsToldCaptionMenuMinimizeAndCloseOnly)
 {
-    CMainWindow window(shell, hooks, CMainWindow::COptions(false, false));
+    CMainWindow window(shell, hooks, CMainWindow::COptions(false, false, 1u));
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ExpectFixedWindowHints(window.winId(), kFuncMove | kFuncMinimize | kFuncClose, "main window");
@@ -175,7 +175,7 @@ TEST_F(DesktopTest, ZoomRectanglesUseTheWindowsOuterFrame)
     ASSERT_TRUE(QTest::qWaitFor([&] { return QCursor::pos() == pointer; }, 5000));
 
     CZoomRecorder opening;
-    CMainWindow window(shell, hooks, CMainWindow::COptions(true, false));
+    CMainWindow window(shell, hooks, CMainWindow::COptions(true, false, 1u));
     ASSERT_EQ(opening.rects.size(), 20u);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
