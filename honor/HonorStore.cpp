@@ -45,9 +45,11 @@ int ReadInt(const QSettings& profile, const QString& key)
     return ok ? n : -1;
 }
 
+// Empty is judged on what the field would keep: a text that begins with a line break is none.
 void CopyTextOrNone(char* field, std::size_t size, const std::string& text)
 {
-    CopyText(field, size, text.empty() ? std::string_view(s_szNoneYet) : std::string_view(text));
+    const std::string line = OneLine(text);
+    CopyText(field, size, line.empty() ? std::string_view(s_szNoneYet) : std::string_view(line));
 }
 
 bool SameRow(const CHonorRecord& a, const CHonorRecord& b)

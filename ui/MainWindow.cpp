@@ -4,12 +4,14 @@
 #include "ui/Platform.h"
 #include "ui/ShellServices.h"
 #include "ui/X11Present.h"
+#include "ui/X11Frame.h"
 #include "ui/Zoom.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -35,6 +37,7 @@ unsigned XkbKeycode(const QKeyEvent& event)
 }
 
 const char* const kTitle = "Brinefall";
+const int kOverlayWaitMilliseconds = 200;
 
 // The play field: shows the last frame and turns input into the controls' calls. On X11 it
 // puts the changed rectangles into its own window itself; elsewhere Qt repaints them.
@@ -335,7 +338,10 @@ CMainWindow::CMainWindow(CShellServices& shell, CAppHooks& hooks, COptions optio
         }
     }
 
+    ApplyFrameHintsToEveryWindow();
     if (m_options.bZoom) {
+        // The rectangles end on the window's outer frame, which exists only once it is shown.
+        m_frameMargins = RequestFrameExtents(this, kFrameWaitMilliseconds).value_or(QMargins());
         AnimateZoom(true);
     }
     m_timer.setTimerType(Qt::PreciseTimer);
@@ -598,7 +604,7 @@ void CMainWindow::AnimateZoom(bool bIn)
     if (!s) {
         return;
     }
-    const QRect window = frameGeometry();
+    const QRect window = ZoomWindowRect();
     const QPoint pointer = QCursor::pos(s);
     const QRect area = s->geometry();
     CZoomOverlay overlay(area);
@@ -612,6 +618,14 @@ void CMainWindow::AnimateZoom(bool bIn)
         if (!shown) {
             overlay.show();
             shown = true;
+            // A repaint before the window system shows the overlay would lose the first step.
+            QElapsedTimer waited;
+            waited.start();
+            while (!(overlay.windowHandle() && overlay.windowHandle()->isExposed()) &&
+                   waited.elapsed() < kOverlayWaitMilliseconds) {
+                FlushWindowSystem();
+                QThread::msleep(1);
+            }
         }
         overlay.repaint();
         FlushWindowSystem();
@@ -619,6 +633,18 @@ void CMainWindow::AnimateZoom(bool bIn)
     }
     overlay.hide();
     FlushWindowSystem();
+}
+
+QRect CMainWindow::ZoomWindowRect() const
+{
+    if (isVisible()) {
+        return frameGeometry();
+    }
+    if (m_lastFrame.isValid()) {
+        return m_lastFrame;
+    }
+    // Not yet shown: the frame goes around the client with its top-left corner where asked.
+    return QRect(pos(), size().grownBy(m_frameMargins));
 }
 
 void CMainWindow::changeEvent(QEvent* event)
@@ -639,6 +665,8 @@ void CMainWindow::closeEvent(QCloseEvent* event)
     }
     // Hide, wait, zoom to the pointer, then go: a running game is simply lost.
     m_bClosing = true;
+    // Hidden, the window has no frame any more: the closing rectangles start from the last one.
+    m_lastFrame = frameGeometry();
     hide();
     FlushWindowSystem();
     QThread::msleep(200);

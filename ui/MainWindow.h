@@ -62,6 +62,10 @@ public:
     void OnCommand(int nID);
     void OnAppExit();
     void AnimateZoom(bool bIn);
+    // The window's rectangle on the screen, frame included, as the zoom rectangles use it:
+    // before the first show from the frame the window manager announced, after the close from
+    // the last frame shown.
+    QRect ZoomWindowRect() const;
 
     int Scale() const { return m_nScale; }
     // Shows the field at n x n; refused (false) outside 1..kMaxScale or where the window
@@ -120,6 +124,7 @@ private:
     int m_nScale = 1;
     QSize m_chrome;  // the window's size beyond the play field: the menu bar
     QWidget* m_playField = nullptr;
+    enum { kFrameWaitMilliseconds = 500 };
     QTimer m_timer;
     // Qt delivers no event of m_timer while its own handler runs, so under a modal window
     // opened from inside a tick the nested ticks come from this one.
@@ -129,6 +134,8 @@ private:
     bool m_bFocusOurs = false;
     QPointer<QWindow> m_pLastFocus;
     COptions m_options;
+    QMargins m_frameMargins;
+    QRect m_lastFrame;
     bool m_bClosing = false;
     bool m_bTornDown = false;
 };

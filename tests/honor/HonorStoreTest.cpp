@@ -146,6 +146,38 @@ TEST_F(HonorStoreTest, ChangedTableIsWrittenAtTeardownAndReadBackByTheNextRun)
     EXPECT_EQ(profile.value("Name0").toString(), "甲, 乙");
 }
 
+TEST_F(HonorStoreTest, NoControlCharacterIsEverStored)
+{
+    // Written by hand, or by a run that took a name as it was pasted.
+    Store("Name3", "two\nlines");
+    Store("Name4", "a\tb\x1B");
+    Store("Name5", "\nlost");
+    Store("Points3", 300);
+    Store("Points4", 200);
+    CHonorServices services(Profile());
+    services.LoadHonorRoll(m_world);
+    EXPECT_STREQ(services.m_pHonorRoll[3].m_szName, "two");
+    EXPECT_STREQ(services.m_pHonorRoll[4].m_szName, "ab");
+    EXPECT_STREQ(services.m_pHonorRoll[5].m_szName, "暂无");  // nothing is left of it
+
+    EnterHonorResult(services.m_pHonorRoll, 0, "line\r\nbreak", 2, 900, "05/03/2011\n");
+    m_world.m_bHonorDirty = 1;
+    services.SaveHonorRoll(m_world);
+
+    QFile file(Profile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    for (const char* escaped : {"\\n", "\\r", "\\t", "\\x1b"}) {
+        EXPECT_FALSE(bytes.toLower().contains(escaped)) << escaped << "\n" << bytes.toStdString();
+    }
+    QSettings profile(Profile(), QSettings::IniFormat);
+    profile.beginGroup(QString::fromUtf8(s_szSection));
+    EXPECT_EQ(profile.value("Name0").toString(), "line");
+    EXPECT_EQ(profile.value("Date0").toString(), "05/03/2011");
+    EXPECT_EQ(profile.value("Name4").toString(), "two");
+    EXPECT_EQ(profile.value("Name5").toString(), "ab");
+}
+
 // Another run's save can leave the file with the size and time stamp that this run last saw
 // (same-length values, one tick of the file system's clock): its row must still be merged.
 TEST_F(HonorStoreTest, SaveOfAnotherRunWithTheSameSizeAndTimeStampIsMergedNotLost)

@@ -314,7 +314,7 @@ struct CBoxShell : CShellServices {
 TEST_F(WindowTest, AModalWindowClosedWhileAnotherWindowIsActiveLeavesTheGamePaused)
 {
     CBoxShell boxes;
-    CMainWindow w(boxes, hooks, CMainWindow::COptions(false, false));
+    CMainWindow w(boxes, hooks, CMainWindow::COptions(false, false, 1u));
     w.show();
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
@@ -344,7 +344,7 @@ TEST_F(WindowTest, AModalWindowClosedWhileAnotherWindowIsActiveLeavesTheGamePaus
 TEST_F(WindowTest, NestedTicksUnderTheGameOverEntryDrawThePauseMessage)
 {
     CBoxShell boxes;
-    CMainWindow w(boxes, hooks, CMainWindow::COptions(false, false));
+    CMainWindow w(boxes, hooks, CMainWindow::COptions(false, false, 1u));
     w.show();
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
