@@ -195,7 +195,7 @@ private:
 // mask keeps it to the outline also where the window system cannot blend windows.
 class CZoomOverlay : public QWidget {
 public:
-    explicit CZoomOverlay(const QRect& screen)
+    explicit CZoomOverlay(const QRect& bounds)
         : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                                Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus |
                                Qt::X11BypassWindowManagerHint)
@@ -203,7 +203,7 @@ public:
         setAttribute(Qt::WA_TranslucentBackground);
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_ShowWithoutActivating);
-        setGeometry(screen);
+        setGeometry(bounds);
     }
 
     void SetOutline(const QRect& outline)
@@ -523,14 +523,25 @@ void CMainWindow::AnimateZoom(bool bIn)
     const QRect window = frameGeometry();
     const QPoint pointer = QCursor::pos(s);
     const QRect area = s->geometry();
-    CZoomOverlay overlay(area);
-    bool shown = false;
+    QRect steps[20];
+    QRect bounds;
     for (int i = 0; i < 20; ++i) {
         const CZoomRect r = ZoomStep(ZoomStepNumber(bIn, i), window.left(), window.top(),
                                      window.left() + window.width(), window.top() + window.height(),
                                      pointer.x(), pointer.y());
-        overlay.SetOutline(QRect(QPoint(r.nLeft, r.nTop) - area.topLeft(),
-                                 QSize(r.nRight - r.nLeft, r.nBottom - r.nTop)));
+        steps[i] = QRect(QPoint(r.nLeft, r.nTop), QSize(r.nRight - r.nLeft, r.nBottom - r.nTop));
+        // The pen reaches a pixel beyond the rectangle's edge.
+        bounds |= steps[i].normalized().adjusted(-2, -2, 2, 2);
+    }
+    // Only as large as the animation: a window the size of the screen costs megabytes.
+    bounds &= area;
+    if (bounds.isEmpty()) {
+        return;
+    }
+    CZoomOverlay overlay(bounds);
+    bool shown = false;
+    for (const QRect& step : steps) {
+        overlay.SetOutline(step.translated(-bounds.topLeft()));
         if (!shown) {
             overlay.show();
             shown = true;
