@@ -1,7 +1,7 @@
 // About: the notice of the game, and a hidden field that receives a text made at run time.
 #pragma once
 
-#include "Dialog.h"
+#include "dialogs/Dialog.h"
 
 class CAboutDlg : public CDialog {
 public:

@@ -8,7 +8,11 @@
 #include <QIcon>
 #include <QString>
 
+#include <clocale>
 #include <cstdio>
+#include <cstring>
+
+#include <langinfo.h>
 
 void CGameAppHooks::PlayCue(int number)
 {
@@ -28,9 +32,26 @@ bool CGameAppHooks::RunStageSelect(QWidget* parent, int& nStageNo)
     return true;
 }
 
+namespace {
+
+// Xlib encodes the legacy window titles in the C library's character set, which is ASCII when
+// the session has no locale: the Chinese titles would reach the window manager as raw bytes.
+// Qt itself is UTF-8 throughout, so only the character classes are switched.
+void UseUtf8Characters()
+{
+    const char* codeset = nl_langinfo(CODESET);
+    if (codeset && std::strcmp(codeset, "UTF-8") != 0) {
+        std::setlocale(LC_CTYPE, "C.UTF-8");
+    }
+}
+
+}  // namespace
+
 CGameApp::CGameApp(int& argc, char** argv, CShellServices& shell)
     : m_app(argc, argv), m_shell(shell)
 {
+    // After the application object, which sets the locale from the environment.
+    UseUtf8Characters();
 }
 
 CGameApp::~CGameApp()

@@ -1,6 +1,7 @@
 // The application object: the profile's keys, the sound, the window and the event loop.
 #pragma once
 
+#include "dialogs/QtChineseTexts.h"
 #include "ui/MainWindow.h"
 
 #include <QApplication>
@@ -31,6 +32,7 @@ public:
 
 private:
     QApplication m_app;
+    CQtChineseTexts m_qtTexts;  // before any window is made
     CShellServices& m_shell;
     std::unique_ptr<CSoundCues> m_sound;
     std::unique_ptr<CGameAppHooks> m_hooks;

@@ -2,7 +2,7 @@
 // made at run time.
 #pragma once
 
-#include "Dialog.h"
+#include "dialogs/Dialog.h"
 
 class CHowToPlayDlg : public CDialog {
 public:

@@ -5,7 +5,7 @@ add_library(brinefall_shell STATIC
     ${CMAKE_CURRENT_SOURCE_DIR}/WindowScale.cpp
 )
 target_include_directories(brinefall_shell PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(brinefall_shell PUBLIC brinefall_ui brinefall_dialogs Qt6::Widgets Qt6::Multimedia)
+target_link_libraries(brinefall_shell PUBLIC brinefall_ui brinefall_app_dialogs Qt6::Widgets Qt6::Multimedia)
 
 add_executable(brinefall ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
 target_link_libraries(brinefall PRIVATE brinefall_shell brinefall_honor)

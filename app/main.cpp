@@ -1,5 +1,5 @@
+#include "app/AppServices.h"
 #include "app/GameApp.h"
-#include "honor/HonorServices.h"
 
 #include <QGuiApplication>
 
@@ -53,7 +53,7 @@ int main(int argc, char** argv)
     // Whole device pixels per play-field pixel, so that the pixel art scales without blur.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::Round);
-    CHonorServices shell;
+    CAppServices shell;
     CGameApp app(argc, argv, shell);
     return app.Run();
 }

@@ -2,11 +2,41 @@
 
 #include "ui_honorroll.h"
 
+#include <QLabel>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+namespace {
+
+// Where a top-aligned line edit puts the top of its text, in its parent's coordinates: the
+// style's contents rectangle, the text margins and the one pixel the edit keeps above the text.
+int TextTop(const QLineEdit* edit)
+{
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.rect = edit->rect();
+    option.lineWidth =
+        edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+    const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+    return edit->y() + contents.top() + edit->textMargins().top() + 1;
+}
+
+}  // namespace
+
 CHonorRollDlg::CHonorRollDlg(QWidget* parent) : CDialog(parent)
 {
     Ui::CHonorRollDlg form;
     form.setupUi(this);
     InitTemplate(true);
+    // A label and an edit field place their text differently inside their rectangles, so the
+    // template's positions do not line them up: each place number takes its row's baseline.
+    for (int i = 0; i < kHonorRows; ++i) {
+        auto* place = findChild<QLabel*>(QStringLiteral("place%1").arg(i + 1));
+        auto* value = qobject_cast<QLineEdit*>(Control(IDC_STAGE0 + i));
+        if (place && value) {
+            place->move(place->x(), TextTop(value) - place->contentsRect().top());
+        }
+    }
 }
 
 void CHonorRollDlg::DoDataExchange(CDataExchange& dx)

@@ -3,7 +3,7 @@
 
 #include "HonorRoll.h"
 
-#include "app/Dialog.h"
+#include "dialogs/Dialog.h"
 
 class CHonorRollDlg : public CDialog {
 public:

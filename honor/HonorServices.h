@@ -1,4 +1,4 @@
-// The honor roll and the information dialogs, as the window asks for them.
+// The honor roll, as the window asks for it.
 #pragma once
 
 #include "HonorRoll.h"
@@ -19,8 +19,6 @@ public:
     void SaveHonorRoll(CGameWorld& world) override;
     void OnGameOver(QWidget* parent, CGameWorld& world) override;
     void ShowHonorRoll(QWidget* parent) override;
-    void ShowHowToPlay(QWidget* parent) override;
-    void ShowAbout(QWidget* parent) override;
 
     CHonorRoll m_pHonorRoll;
 

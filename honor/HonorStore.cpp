@@ -8,6 +8,7 @@
 #include <QLockFile>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QVariant>
 
 #include <algorithm>
@@ -44,9 +45,11 @@ int ReadInt(const QSettings& profile, const QString& key)
     return ok ? n : -1;
 }
 
+// Empty is judged on what the field would keep: a text that begins with a line break is none.
 void CopyTextOrNone(char* field, std::size_t size, const std::string& text)
 {
-    CopyText(field, size, text.empty() ? std::string_view(s_szNoneYet) : std::string_view(text));
+    const std::string line = OneLine(text);
+    CopyText(field, size, line.empty() ? std::string_view(s_szNoneYet) : std::string_view(line));
 }
 
 bool SameRow(const CHonorRecord& a, const CHonorRecord& b)
@@ -92,7 +95,20 @@ bool CHonorStore::ReadStored(CHonorRoll& roll)
         return false;
     }
 
-    QSettings profile(file, QSettings::IniFormat);
+    // QSettings keeps what it read of a path and trusts it while the file's size and time stamp
+    // look unchanged, so another run's save of the same size within one tick of the file
+    // system's clock would go unseen and its row be lost at our merge. A copy under a name of
+    // its own is always read afresh.
+    QTemporaryFile copy;
+    QString readFrom = file;
+    QFile source(file);
+    if (info.exists() && source.open(QIODevice::ReadOnly) && copy.open()) {
+        const QByteArray bytes = source.read(kMaxProfileBytes + 1);
+        if (copy.write(bytes) == bytes.size() && copy.flush()) {
+            readFrom = copy.fileName();
+        }
+    }
+    QSettings profile(readFrom, QSettings::IniFormat);
     if (profile.status() == QSettings::AccessError) {
         tell("it cannot be opened");
     }

@@ -1,7 +1,7 @@
 // The name entry after a result that made the top ten.
 #pragma once
 
-#include "app/Dialog.h"
+#include "dialogs/Dialog.h"
 
 class CNameEntryDlg : public CDialog {
 public:
@@ -15,8 +15,9 @@ protected:
     void DoDataExchange(CDataExchange& dx) override;
 };
 
-// Holds an edit field's text within limit narrow-encoding bytes while the user types or pastes;
-// the program's own texts pass, so a longer preset name can still be shortened.
+// Holds an edit field's text within limit narrow-encoding bytes while the user types or pastes,
+// and a paste to its first line without control characters; the program's own texts pass, so a
+// longer preset name can still be shortened.
 void LimitNarrowText(QLineEdit* edit, int limit);
 
 // Towards the controls, limits the last field; towards the members, warns and fails when the

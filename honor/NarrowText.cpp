@@ -27,6 +27,31 @@ std::size_t CharLength(std::string_view text, std::size_t i)
     return n;
 }
 
+// Code points of valid UTF-8.
+char32_t CodePoint(std::string_view text, std::size_t i, std::size_t n)
+{
+    const unsigned char lead = static_cast<unsigned char>(text[i]);
+    if (n == 1) {
+        return lead;
+    }
+    char32_t c = lead & (0x7F >> n);
+    for (std::size_t k = 1; k < n; ++k) {
+        c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    }
+    return c;
+}
+
+// The mandatory breaks of Unicode's line breaking: LF, VT, FF, CR, NEL, LS and PS.
+bool IsLineBreak(char32_t c)
+{
+    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+bool IsControl(char32_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
 }  // namespace
 
 std::string ValidUtf8(std::string_view text)
@@ -83,12 +108,31 @@ std::string ValidUtf8(std::string_view text)
     return out;
 }
 
+std::string OneLine(std::string_view text)
+{
+    const std::string valid = ValidUtf8(text);
+    std::string out;
+    out.reserve(valid.size());
+    for (std::size_t i = 0; i < valid.size();) {
+        const std::size_t n = CharLength(valid, i);
+        const char32_t c = CodePoint(valid, i, n);
+        if (IsLineBreak(c)) {
+            break;
+        }
+        if (!IsControl(c)) {
+            out.append(valid, i, n);
+        }
+        i += n;
+    }
+    return out;
+}
+
 void CopyText(char* field, std::size_t size, std::string_view text)
 {
     if (size == 0) {
         return;
     }
-    const std::string valid = ValidUtf8(text);
+    const std::string valid = OneLine(text);
     std::size_t n = std::min(valid.size(), size - 1);
     while (n > 0 && n < valid.size() && IsContinuation(valid[n])) {
         --n;
@@ -130,8 +174,9 @@ std::string LimitNarrowEdit(std::string_view before, std::string_view after, int
         --suffix;
     }
 
-    const std::string_view inserted = after.substr(prefix, after.size() - prefix - suffix);
-    const int total = NarrowLength(after);
+    const std::string inserted = OneLine(after.substr(prefix, after.size() - prefix - suffix));
+    const int total = NarrowLength(after.substr(0, prefix)) + NarrowLength(inserted) +
+                      NarrowLength(after.substr(after.size() - suffix));
     std::size_t kept = inserted.size();
     if (total > limit) {
         int room = limit - (total - NarrowLength(inserted));
@@ -145,7 +190,7 @@ std::string LimitNarrowEdit(std::string_view before, std::string_view after, int
         *cursor = prefix + kept;
     }
     std::string result(after.substr(0, prefix));
-    result.append(inserted.substr(0, kept));
+    result.append(inserted, 0, kept);
     result.append(after.substr(after.size() - suffix));
     return result;
 }

@@ -19,8 +19,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The Qt libraries come from the linked ELF files (dpkg-shlibdeps). What Qt loads at run time
 # has to be named: the multimedia backends ship in libqt6multimedia6, the X11 and Wayland
-# platform plugins in qt6-qpa-plugins, and the Chinese texts need a CJK font.
+# platform plugins in qt6-qpa-plugins, the Chinese texts need a CJK font, and Qt's standard
+# buttons their Chinese in qt6-translations-l10n.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6multimedia6, qt6-qpa-plugins, fonts-wqy-microhei")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6multimedia6, qt6-qpa-plugins, fonts-wqy-microhei, qt6-translations-l10n")
 
 include(CPack)

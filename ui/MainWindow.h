@@ -29,8 +29,9 @@ class CMainWindow : public QMainWindow {
 public:
     struct COptions {
         // Not an aggregate, so that call sites naming the first options need not name all.
-        explicit COptions(bool zoom = true, bool startTimer = true)
-            : bZoom(zoom), bStartTimer(startTimer) {}
+        explicit COptions(bool zoom = true, bool startTimer = true,
+                          std::optional<unsigned int> seed = std::nullopt)
+            : bZoom(zoom), bStartTimer(startTimer), oSeed(seed) {}
         bool bZoom = true;  // the opening and closing zoom rectangles
         bool bStartTimer = true;
         // The generator's seed; without one it is seeded from the clock, as a game should be.

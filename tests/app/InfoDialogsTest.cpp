@@ -1,8 +1,8 @@
 #include "ModalAnswers.h"
 
 #include "app/AboutDlg.h"
+#include "app/AppServices.h"
 #include "app/HowToPlayDlg.h"
-#include "honor/HonorServices.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -87,7 +87,7 @@ TEST(InformationDialogs, EnterAndEscapeBothCloseThemThoughTheyHaveNoButton)
 
 TEST(InformationDialogs, AboutShowsFiveNoticeLinesAndRestoresItsHiddenText)
 {
-    CHonorServices services(QStringLiteral("/nonexistent/brinefall.conf"));
+    CAppServices services(QStringLiteral("/nonexistent/brinefall.conf"));
     CModalAnswers answers;
     Opened seen;
     answers.Then(Inspect(seen, Qt::Key_Return));
@@ -104,7 +104,7 @@ TEST(InformationDialogs, AboutShowsFiveNoticeLinesAndRestoresItsHiddenText)
 
 TEST(InformationDialogs, HowToPlayShowsTheRulesThenTheNoticeAndHides106Blanks)
 {
-    CHonorServices services(QStringLiteral("/nonexistent/brinefall.conf"));
+    CAppServices services(QStringLiteral("/nonexistent/brinefall.conf"));
     Opened about;
     {
         CModalAnswers answers;

@@ -70,7 +70,20 @@ xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id' ||
     fail "openbox did not start: $(tail -2 "$work/openbox.log")"
 
 game_alive() { [[ -n $game_pid ]] && kill -0 "$game_pid" 2> /dev/null; }
-find_window() { xdotool search --onlyvisible --name "^$1\$" 2> /dev/null | head -1; }
+# The tools read titles in UTF-8; the game runs with no locale at all, as on a bare system.
+export LC_ALL=C.UTF-8
+# A visible window of the game's process whose _NET_WM_NAME is exactly this title: the process id
+# and the UTF-8 title do not depend on any locale, as the legacy WM_NAME does.
+find_window() {
+    local w
+    game_alive || return 0
+    for w in $(xdotool search --onlyvisible --pid "$game_pid" 2> /dev/null); do
+        if [[ $(xprop -id "$w" -notype _NET_WM_NAME 2> /dev/null) == "_NET_WM_NAME = \"$1\"" ]]; then
+            echo "$w"
+            return 0
+        fi
+    done
+}
 # Polls for a visible window with exactly this title; prints its id.
 wait_window() {
     local end=$((SECONDS + $2)) w
@@ -127,9 +140,10 @@ log_n=0
 start_game() {
     log_n=$((log_n + 1))
     # An unset XDG_CONFIG_HOME puts the profile under the empty home.
-    env -u XDG_CONFIG_HOME -u WAYLAND_DISPLAY HOME="$home" XDG_RUNTIME_DIR="$work/runtime" \
+    env -u XDG_CONFIG_HOME -u WAYLAND_DISPLAY -u LANG -u LANGUAGE -u LC_ALL -u LC_CTYPE \
+        -u LC_MESSAGES HOME="$home" XDG_RUNTIME_DIR="$work/runtime" \
         QT_QPA_PLATFORM=xcb ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-        "$game" > "$work/game$log_n.log" 2>&1 &
+        "$game" --seed "$log_n" > "$work/game$log_n.log" 2>&1 &
     game_pid=$!
     ln -sf "game$log_n.log" "$work/game.log"
     wid=$(wait_window Brinefall 30) || fail "start $log_n: no game window"
@@ -165,12 +179,14 @@ open_honor_roll() {
 
 # Plays one game from the stage selection to the name entry; prints nothing, sets $entry.
 play_to_name_entry() {
-    xdotool key F2
-    sleep 0.2
-    xdotool key d i v e r
+    # Keys arrive in order: the game has started when D I V E R comes.
+    xdotool key F2 d i v e r
     local select
     select=$(wait_window 选择关数 10) || fail "D I V E R during play opened no stage selection"
     wait_focus "$select" 选择关数
+    # The legacy title too reads right for window managers that show it.
+    [[ $(xprop -id "$select" -notype WM_NAME) == 'WM_NAME = "选择关数"' ]] ||
+        fail "the stage selection's WM_NAME: $(xprop -id "$select" WM_NAME)"
     xdotool key ctrl+a
     xdotool type 20
     xdotool key Return

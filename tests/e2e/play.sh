@@ -24,24 +24,50 @@ for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.05; done
 export DISPLAY=:$(tr -dc 0-9 < "$work/display")
 
 mkdir -m 700 "$work/home" "$work/runtime"
-HOME=$work/home XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=xcb \
-    ASAN_OPTIONS=detect_leaks=0 "$game" > "$work/game.log" 2>&1 &
+# The tools read titles in UTF-8; the game runs with no locale at all, as on a bare system.
+export LC_ALL=C.UTF-8
+env -u LANG -u LANGUAGE -u LC_ALL -u LC_CTYPE -u LC_MESSAGES -u WAYLAND_DISPLAY \
+    HOME=$work/home XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=xcb \
+    ASAN_OPTIONS=detect_leaks=0 "$game" --seed 1 > "$work/game.log" 2>&1 &
 game_pid=$!
 
-wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Brinefall$' | head -1)
+# The game's window: of its process's visible windows the one whose UTF-8 title is Brinefall
+# (titles in other encodings depend on the locale, the pid does not; the opening zoom has a
+# window of its own).
+find_window() {
+    local w
+    for w in $(xdotool search --onlyvisible --pid "$game_pid" 2> /dev/null); do
+        if [[ $(xprop -id "$w" -notype _NET_WM_NAME 2> /dev/null) == '_NET_WM_NAME = "Brinefall"' ]]; then
+            echo "$w"
+            return 0
+        fi
+    done
+}
+wid=""
+for _ in $(seq 300); do
+    wid=$(find_window)
+    [[ -n $wid ]] && break
+    kill -0 "$game_pid" 2> /dev/null || break
+    sleep 0.1
+done
 [[ -n $wid ]] || fail "no window: $(tail -5 "$work/game.log")"
 xdotool windowfocus --sync "$wid" 2> /dev/null || xdotool windowfocus "$wid"
-sleep 0.5
 
 shot() { import -window "$wid" "$work/$1.png" || fail "screenshot $1"; }
 # "X R G B" of every pixel of one row.
 row() { convert "$work/$1.png" -crop "500x1+0+$2" -depth 8 txt:- |
         awk -F'[(),:]' 'NR > 1 { printf "%d %d %d %d\n", $1, $4, $5, $6 }'; }
 
-# The play field starts with the sky's first row, cyan, below the menu bar.
-shot start
-top=$(convert "$work/start.png" -crop "1x120+2+0" -depth 8 txt:- |
-      awk -F'[(),:]' 'NR > 1 && $4 == 0 && $5 == 255 && $6 == 255 { print $2; exit }')
+# The play field starts with the sky's first row, cyan, below the menu bar; it is there once
+# the window has painted.
+top=""
+for _ in $(seq 100); do
+    shot start
+    top=$(convert "$work/start.png" -crop "1x120+2+0" -depth 8 txt:- |
+          awk -F'[(),:]' 'NR > 1 && $4 == 0 && $5 == 255 && $6 == 255 { print $2; exit }')
+    [[ -n $top ]] && break
+    sleep 0.1
+done
 [[ -n $top ]] || fail "no play field in the window"
 
 # Left end of the ship on its middle row: the first pixel that is not the sky there.
@@ -53,16 +79,28 @@ ship_x() {
 x0=$(ship_x start)
 [[ -n $x0 ]] || fail "no ship before the game"
 
-xdotool key F2
-sleep 0.3
-xdotool keydown Right
-sleep 0.7
+# Keys arrive in order, so the game has started before the arrow goes down; the arrow is held
+# until the ship has gone 30 pixels, however slowly a loaded machine ticks.
+xdotool key F2 keydown Right
+x1=""
+for _ in $(seq 100); do
+    shot moved
+    x1=$(ship_x moved)
+    [[ -n $x1 ]] && ((x1 >= x0 + 30)) && break
+    sleep 0.1
+done
 xdotool keyup Right
-sleep 0.2
-shot moved
-x1=$(ship_x moved)
 [[ -n $x1 ]] || fail "no ship after moving"
 ((x1 >= x0 + 30)) || fail "the ship did not move right: $x0 -> $x1"
+# Where it stopped: two shots in a row agree.
+for _ in $(seq 50); do
+    sleep 0.1
+    shot moved
+    x2=$(ship_x moved)
+    [[ $x2 == "$x1" ]] && break
+    x1=$x2
+done
+[[ -n $x1 ]] || fail "no ship after the arrow was let go"
 
 # A charge sinks from the ship's middle: sea pixels there that are not the gradient.
 off_sea() {  # shot y left: pixels of row y, x in left..left+14, that differ from the sea

@@ -1,5 +1,6 @@
 #include "honor/HonorStore.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -105,11 +106,45 @@ TEST(WholeGame, StartsAndKeepsRunningWithoutSoundDeviceOrFonts)
 
     QProcess game;
     game.setProcessEnvironment(env);
-    game.start(QStringLiteral(BRINEFALL_GAME), {});
+    game.start(QStringLiteral(BRINEFALL_GAME), {QStringLiteral("--seed"), QStringLiteral("1")});
     ASSERT_TRUE(game.waitForStarted(10000));
     // Some seconds of ticks with the status line's and banner's texts, then it is still up.
     EXPECT_FALSE(game.waitForFinished(3000)) << game.readAllStandardError().toStdString();
     EXPECT_EQ(game.state(), QProcess::Running);
     game.kill();
     game.waitForFinished(10000);
+}
+
+// Without a display the game says in one line what it needs instead of Qt's plugin advice.
+TEST(NoDisplay, ExitsWithOneLineNamingTheMissingVariable)
+{
+    struct CCase {
+        const char* platform;  // QT_QPA_PLATFORM, or nullptr for none
+        const char* missing;
+    };
+    for (const CCase& c : {CCase{nullptr, "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+                           CCase{"xcb", "DISPLAY is not set"},
+                           CCase{"wayland", "WAYLAND_DISPLAY is not set"}}) {
+        SCOPED_TRACE(c.platform ? c.platform : "(no platform)");
+        QTemporaryDir dir;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+            env.remove(QString::fromLatin1(name));
+        }
+        if (c.platform) {
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromLatin1(c.platform));
+        }
+        env.insert(QStringLiteral("HOME"), dir.path());
+        QProcess game;
+        game.setProcessEnvironment(env);
+        game.start(QStringLiteral(BRINEFALL_GAME), {});
+        ASSERT_TRUE(game.waitForFinished(30000));
+        EXPECT_EQ(game.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(game.exitCode(), 1);
+        const QString err = QString::fromUtf8(game.readAllStandardError());
+        EXPECT_EQ(err, QStringLiteral("brinefall: needs a graphical desktop session (X11 or "
+                                      "Wayland), but %1.\n")
+                           .arg(QString::fromLatin1(c.missing)));
+        EXPECT_FALSE(QDir(dir.path()).exists(QStringLiteral(".config"))) << "it wrote a profile";
+    }
 }

@@ -1,6 +1,6 @@
 // Arbitrary bytes as the profile file: every load must give ten rows that fit their fields, are
-// valid UTF-8 and hold no value the store would not produce, and the honor-roll dialog must show
-// them as they are and read them back.
+// valid UTF-8 on one line without control characters and hold no value the store would not
+// produce, and the honor-roll dialog must show them as they are and read them back.
 #include "honor/HonorRollDlg.h"
 #include "honor/HonorStore.h"
 #include "honor/NarrowText.h"
@@ -39,7 +39,7 @@ bool IsFieldText(const char* field, std::size_t size)
         return false;
     }
     const std::string_view text(field, static_cast<const char*>(end) - field);
-    return !text.empty() && ValidUtf8(text) == text;
+    return !text.empty() && OneLine(text) == text;
 }
 
 QString FieldText(const CHonorRollDlg& dlg, int id)

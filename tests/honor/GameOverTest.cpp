@@ -1,6 +1,6 @@
 #include "ModalAnswers.h"
 
-#include "app/Dialog.h"
+#include "dialogs/Dialog.h"
 #include "honor/HonorServices.h"
 #include "honor/HonorStore.h"
 

@@ -2,9 +2,29 @@
 
 #include "honor/HonorRollDlg.h"
 
+#include <QImage>
+#include <QLabel>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+namespace {
+
+// The lowest row of rect that holds text: a pixel much darker than the rect's own background.
+int InkBottom(const QImage& image, const QRect& rect)
+{
+    const int background = qGray(image.pixel(rect.topLeft()));
+    for (int y = rect.bottom(); y >= rect.top(); --y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            if (qGray(image.pixel(x, y)) < background - 96) {
+                return y;
+            }
+        }
+    }
+    return -1;
+}
+
+}  // namespace
 
 TEST(HonorRollDialog, FieldsShowTheRowsAsTheyAreAndNumbersInPlainDecimal)
 {
@@ -76,4 +96,46 @@ TEST(HonorRollDialog, WidestTextsFitTheirFields)
                   field->width() - 4)
             << w.text;
     }
+}
+
+TEST(HonorRollDialog, PlaceNumbersSitOnTheBaselineOfTheirRowsValues)
+{
+    CHonorRollDlg dlg;
+    for (int i = 0; i < kHonorRows; ++i) {
+        dlg.m_nStageNo[i] = i + 1;  // the same digits as the row's place
+    }
+    CModalAnswers answers;
+    answers.Then([](QWidget* modal) {
+        const QImage shown = modal->grab().toImage();
+        for (int n = 1; n <= kHonorRows; ++n) {
+            auto* place = modal->findChild<QLabel*>(QStringLiteral("place%1").arg(n));
+            auto* stage = ControlOf<QLineEdit>(modal, CDialog::ControlName(1010 + n - 1));
+            ASSERT_TRUE(place && stage) << n;
+            const int placeBottom = InkBottom(shown, place->geometry());
+            EXPECT_GE(placeBottom, 0) << n;
+            EXPECT_EQ(placeBottom, InkBottom(shown, stage->geometry())) << "place " << n;
+        }
+        modal->close();
+    });
+    dlg.DoModal();
+    EXPECT_EQ(answers.Pending(), 0);
+}
+
+TEST(HonorRollDialog, AFieldShowsTheStartOfATextTooLongForIt)
+{
+    CHonorRollDlg dlg;
+    dlg.m_strName[0] = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWX");
+    CModalAnswers answers;
+    answers.Then([](QWidget* modal) {
+        QLineEdit* field = ControlOf<QLineEdit>(modal, CDialog::ControlName(1000));
+        ASSERT_TRUE(field);
+        ASSERT_GT(field->fontMetrics().horizontalAdvance(field->text()), field->width());
+        field->grab();  // scrolls the text as it is shown
+        EXPECT_EQ(field->cursorPosition(), 0);
+        const QRect cursor = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        EXPECT_LT(cursor.center().x(), field->width() / 4);
+        modal->close();
+    });
+    dlg.DoModal();
+    EXPECT_EQ(answers.Pending(), 0);
 }

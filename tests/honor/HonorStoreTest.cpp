@@ -2,7 +2,9 @@
 #include "honor/HonorStore.h"
 #include "honor/NarrowText.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -142,6 +144,70 @@ TEST_F(HonorStoreTest, ChangedTableIsWrittenAtTeardownAndReadBackByTheNextRun)
     profile.beginGroup(QString::fromUtf8(s_szSection));
     EXPECT_EQ(profile.value("Points0").toString(), "3000");
     EXPECT_EQ(profile.value("Name0").toString(), "甲, 乙");
+}
+
+TEST_F(HonorStoreTest, NoControlCharacterIsEverStored)
+{
+    // Written by hand, or by a run that took a name as it was pasted.
+    Store("Name3", "two\nlines");
+    Store("Name4", "a\tb\x1B");
+    Store("Name5", "\nlost");
+    Store("Points3", 300);
+    Store("Points4", 200);
+    CHonorServices services(Profile());
+    services.LoadHonorRoll(m_world);
+    EXPECT_STREQ(services.m_pHonorRoll[3].m_szName, "two");
+    EXPECT_STREQ(services.m_pHonorRoll[4].m_szName, "ab");
+    EXPECT_STREQ(services.m_pHonorRoll[5].m_szName, "暂无");  // nothing is left of it
+
+    EnterHonorResult(services.m_pHonorRoll, 0, "line\r\nbreak", 2, 900, "05/03/2011\n");
+    m_world.m_bHonorDirty = 1;
+    services.SaveHonorRoll(m_world);
+
+    QFile file(Profile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    for (const char* escaped : {"\\n", "\\r", "\\t", "\\x1b"}) {
+        EXPECT_FALSE(bytes.toLower().contains(escaped)) << escaped << "\n" << bytes.toStdString();
+    }
+    QSettings profile(Profile(), QSettings::IniFormat);
+    profile.beginGroup(QString::fromUtf8(s_szSection));
+    EXPECT_EQ(profile.value("Name0").toString(), "line");
+    EXPECT_EQ(profile.value("Date0").toString(), "05/03/2011");
+    EXPECT_EQ(profile.value("Name4").toString(), "two");
+    EXPECT_EQ(profile.value("Name5").toString(), "ab");
+}
+
+// Another run's save can leave the file with the size and time stamp that this run last saw
+// (same-length values, one tick of the file system's clock): its row must still be merged.
+TEST_F(HonorStoreTest, SaveOfAnotherRunWithTheSameSizeAndTimeStampIsMergedNotLost)
+{
+    CHonorRoll first;
+    CHonorStore(Profile()).Load(first);
+    EnterHonorResult(first, 0, "run0", 3, 1000, "01/02/2024");
+    ASSERT_TRUE(CHonorStore(Profile()).Save(first));
+
+    CHonorStore ours(Profile());
+    CHonorRoll roll;
+    ours.Load(roll);
+    const QDateTime stamp = QFileInfo(Profile()).lastModified();
+    ReplaceInProfile("Name0=run0", "Name0=run1");
+    ReplaceInProfile("Points0=1000", "Points0=1001");
+    {
+        QFile file(Profile());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(stamp, QFileDevice::FileModificationTime));
+    }
+
+    EnterHonorResult(roll, FindHonorPlace(roll, 2000), "ours", 4, 2000, "02/02/2024");
+    ASSERT_TRUE(ours.Save(roll));
+    QFile file(Profile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray stored = file.readAll();
+    EXPECT_TRUE(stored.contains("Name0=ours")) << stored.toStdString();
+    EXPECT_TRUE(stored.contains("Name1=run1")) << stored.toStdString();
+    EXPECT_TRUE(stored.contains("Points1=1001")) << stored.toStdString();
+    EXPECT_STREQ(roll[1].m_szName, "run1");
 }
 
 TEST_F(HonorStoreTest, UnchangedTableIsNotWritten)

@@ -84,6 +84,9 @@ TEST(NameEntry, TypingAndPastingStopAtTwelveNarrowBytes)
         {"mixed", "ab暂无暂无暂无", "", "ab暂无暂无暂"},
         {"a paste is cut to the room left", "abc", "0123456789xyz", "abc012345678"},
         {"a paste keeps whole characters", "abc", "暂无暂无暂无", "abc暂无暂无"},
+        {"a paste is cut at its first line break", "", "two\nlines", "two"},
+        {"a paste ending in CR LF leaves no break", "ab", "c\r\n", "abc"},
+        {"a paste loses its control characters", "", "a\tb\x1B", "ab"},
     };
     for (const Case& c : cases) {
         CNameEntryDlg dlg;
@@ -96,6 +99,27 @@ TEST(NameEntry, TypingAndPastingStopAtTwelveNarrowBytes)
             field->paste();
         }
         EXPECT_EQ(field->text().toStdString(), c.kept) << c.what;
+    }
+}
+
+TEST(NameEntry, APastedNameIsConfirmedAsOneLineWithoutControlCharacters)
+{
+    struct Case {
+        const char* pasted;
+        const char* name;
+    };
+    const Case cases[] = {{"two\nlines", "two"}, {"\t小明\r\n", "小明"}};
+    for (const Case& c : cases) {
+        CNameEntryDlg dlg;
+        dlg.m_strName = QStringLiteral("暂无");
+        CModalAnswers answers;
+        answers.Then([&c](QWidget* modal) {
+            QGuiApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+            NameField(modal)->paste();  // over the selected preset
+            QTest::keyClick(NameField(modal), Qt::Key_Return);
+        });
+        EXPECT_EQ(dlg.DoModal(), CDialog::IDOK) << c.pasted;
+        EXPECT_EQ(dlg.m_strName.toStdString(), c.name);
     }
 }
 

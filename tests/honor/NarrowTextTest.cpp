@@ -45,6 +45,30 @@ TEST(ValidUtf8, EveryBrokenSequenceIsReplaced)
     }
 }
 
+TEST(OneLine, TextEndsAtItsFirstLineBreakAndLosesItsControlCharacters)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"one line is kept", "甲 b😀", "甲 b😀"},
+        {"line feed", "two\nlines", "two"},
+        {"carriage return and line feed", "one\r\ntwo", "one"},
+        {"a break first leaves nothing", "\nname", ""},
+        {"next line (U+0085)", "a\xC2\x85" "b", "a"},
+        {"line separator (U+2028)", "a\xE2\x80\xA8" "b", "a"},
+        {"tab, escape and delete are dropped", "a\tb\x1B" "c\x7F" "d", "abcd"},
+        {"C1 controls are dropped", "a\xC2\x80\xC2\x9F" "b", "ab"},
+        {"NUL is dropped", std::string("a\0b", 3), "ab"},
+        {"broken bytes are replaced, not dropped", "a\xFF", "a" + s_fffd},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(OneLine(c.text), c.line) << c.what;
+    }
+}
+
 TEST(CopyText, TextIsCutAtACharacterBoundaryAndNeverOverflows)
 {
     struct Case {
@@ -57,6 +81,7 @@ TEST(CopyText, TextIsCutAtACharacterBoundaryAndNeverOverflows)
         {"ASCII cut to the field", "abcdefgh", "abcdefg"},
         {"a character that does not fit whole is dropped", "暂无暂", "暂无"},
         {"replacements count at their own size", "\xFF\xFF\xFF", s_fffd + s_fffd},
+        {"only the first line, without control characters", "a\tb\ncd", "ab"},
     };
     for (const Case& c : cases) {
         struct {
@@ -95,6 +120,11 @@ TEST(LimitNarrowEdit, InsertionsStopAtTheLimitAndRemovalsAlwaysPass)
         {"a longer preset takes nothing more", "abcdefghijklmnop", "abcdefghijklmnopq",
          "abcdefghijklmnop", 16},
         {"replacing the whole text", "abcdefghijklmnop", "暂无暂无暂无暂无", "暂无暂无暂无", 18},
+        {"a paste is cut at its first line break", "ab", "abtwo\nlines", "abtwo", 5},
+        {"a paste in the middle keeps the text after it", "ab", "a1\r\n2b", "a1b", 2},
+        {"a paste loses its control characters", "", "a\tb", "ab", 2},
+        {"what is left of a paste still stops at the limit", "abcdefghij", "abcdefghij\t123\n4",
+         "abcdefghij12", 12},
     };
     for (const Case& c : cases) {
         std::size_t cursor = 999;

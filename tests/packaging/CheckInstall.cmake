@@ -2,7 +2,8 @@
 # desktop would see it, or builds and inspects the Debian package.
 #   cmake -DCHECK=install|desktop|metainfo|icons|deb -DROOT=<DESTDIR> -DPREFIX=/usr
 #         -DAPP_ID=<id> [-DBUILD_DIR=<dir>] [-DEXPECT_BINARY=ON] [-DVERSION=<x.y>]
-#         [-DICON_SIZES=16,32] [-DDEPENDS=a,b] -P CheckInstall.cmake
+#         [-DICON_SIZES=16,32] [-DDEPENDS=a,b] [-DDEB=<made .deb>] -P CheckInstall.cmake
+# With DEB the deb check inspects that package instead of making one.
 cmake_minimum_required(VERSION 3.25)
 
 # Lists come comma-separated: a semicolon does not survive a test's command line.
@@ -184,11 +185,15 @@ elseif(CHECK STREQUAL "icons")
 
 elseif(CHECK STREQUAL "deb")
     require_program(dpkg_deb dpkg-deb)
-    require_program(shlibdeps dpkg-shlibdeps)
-    file(REMOVE_RECURSE ${ROOT})
-    get_filename_component(cmake_bin ${CMAKE_COMMAND} DIRECTORY)
-    validate(notes ${cmake_bin}/cpack -G DEB -B ${ROOT} --config ${BUILD_DIR}/CPackConfig.cmake)
-    file(GLOB debs ${ROOT}/brinefall_${VERSION}_*.deb)
+    if(DEB)
+        set(debs ${DEB})
+    else()
+        require_program(shlibdeps dpkg-shlibdeps)
+        file(REMOVE_RECURSE ${ROOT})
+        get_filename_component(cmake_bin ${CMAKE_COMMAND} DIRECTORY)
+        validate(notes ${cmake_bin}/cpack -G DEB -B ${ROOT} --config ${BUILD_DIR}/CPackConfig.cmake)
+        file(GLOB debs ${ROOT}/brinefall_${VERSION}_*.deb)
+    endif()
     list(LENGTH debs count)
     if(NOT count EQUAL 1)
         fail("expected one brinefall_${VERSION}_*.deb in ${ROOT}, found: ${debs}")

@@ -1,7 +1,7 @@
 #include "ModalAnswers.h"
 
 #include <QApplication>
-#include <QDateTime>
+#include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <QTest>
 #include <QVariant>
@@ -10,7 +10,17 @@
 
 namespace {
 const char s_szAnswered[] = "answeredByTest";
+
+// Milliseconds on a monotonic clock, which no change of the system's time moves.
+qint64 Now()
+{
+    static QElapsedTimer s_clock;
+    if (!s_clock.isValid()) {
+        s_clock.start();
+    }
+    return s_clock.elapsed();
 }
+}  // namespace
 
 CModalAnswers::CModalAnswers()
 {
@@ -33,7 +43,7 @@ void CModalAnswers::Poll()
     if (!modal || !modal->isVisible()) {
         return;
     }
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 now = Now();
     const QVariant answeredAt = modal->property(s_szAnswered);
     if (answeredAt.isValid()) {
         // An answer that should have closed its window but did not.

@@ -151,13 +151,15 @@ public:
     QWidget* m_pLastControl = nullptr;
 };
 
-// Sets an edit field's text as a program does: limits on typing do not apply to it.
+// Sets an edit field's text as a program does: limits on typing do not apply to it, and the
+// field shows the start of a text too long for it, with the cursor in front.
 inline void SetEditText(QLineEdit* edit, const QString& text)
 {
     const QValidator* validator = edit->validator();
     edit->setValidator(nullptr);
     edit->setText(text);
     edit->setValidator(validator);
+    edit->setCursorPosition(0);
 }
 
 inline void DDX_Text(CDataExchange& dx, int id, QString& value)
