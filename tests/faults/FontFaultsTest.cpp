@@ -54,7 +54,7 @@ TEST(NoFont, WindowRunsAGameAndTheDialogsStillOpen)
 {
     CShellServices shell;
     CGameAppHooks hooks(nullptr);
-    CMainWindow window(shell, hooks, CMainWindow::COptions{false, false});
+    CMainWindow window(shell, hooks, CMainWindow::COptions{false, false, {}});
     window.show();
     window.OnCommand(ID_GAME_START);
     for (int tick = 0; tick < 200; ++tick) {

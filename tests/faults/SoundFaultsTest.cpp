@@ -32,7 +32,7 @@ TEST(NoSoundDevice, CuesGoNowhereAndTheGamePlaysOn)
     CSoundCues sound;
     CCountingHooks hooks(&sound);
     CShellServices shell;
-    CMainWindow window(shell, hooks, CMainWindow::COptions{false, false});
+    CMainWindow window(shell, hooks, CMainWindow::COptions{false, false, {}});
     window.show();
     window.OnCommand(ID_GAME_START);
     ASSERT_EQ(window.World().m_bPlaying, 1);

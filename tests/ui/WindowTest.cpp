@@ -86,7 +86,7 @@ protected:
 
     CShellServices shell;
     CGameAppHooks hooks{nullptr};
-    CMainWindow window{shell, hooks, CMainWindow::COptions{false, false}};
+    CMainWindow window{shell, hooks, CMainWindow::COptions{false, false, {}}};
 };
 
 TEST_F(WindowTest, FixedWindowWithSixMenuItemsInOrder)
@@ -264,7 +264,7 @@ TEST_F(WindowTest, CloseSavesTheHonorRollOnceAndStopsTicking)
     } counting;
     int closed = 0;
     {
-        CMainWindow w(counting, hooks, CMainWindow::COptions{false, true});
+        CMainWindow w(counting, hooks, CMainWindow::COptions{false, true, {}});
         QObject::connect(&w, &CMainWindow::closed, [&] { ++closed; });
         w.show();
         EXPECT_TRUE(w.GameTimer().isActive());
