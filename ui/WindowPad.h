@@ -21,7 +21,6 @@ public:
 
     void Poll();
     CGamepad& Reader() { return m_reader; }
-    const QTimer& ModalTimer() const { return m_modalTimer; }
 
 private:
     EPadTarget Target() override;
