@@ -12,6 +12,7 @@
 #include <optional>
 
 class CShellServices;
+class CWindowPad;
 class QAction;
 
 // What the application plugs into the window besides the honor roll and the information
@@ -43,6 +44,8 @@ public:
     CQtGameHost& Host();
     QWidget* PlayField() const { return m_playField; }
     QTimer& GameTimer() { return m_timer; }
+    CWindowPad& Pad() { return *m_pad; }
+    int ModalDepth() const { return m_nModalDepth; }
 
     void OnTimer();
     // A command from the menu bar or an accelerator; unavailable ones are dropped.
@@ -93,6 +96,7 @@ private:
     std::unique_ptr<CWindowHost> m_host;
     std::unique_ptr<CGameWorld> m_world;
     std::unique_ptr<CControls> m_controls;
+    std::unique_ptr<CWindowPad> m_pad;
     int m_nModalDepth = 0;  // modal windows open through WithAutoPause
     QWidget* m_playField = nullptr;
     QTimer m_timer;
