@@ -2,6 +2,7 @@
 // another window is active, and a whole game from the start to the honor roll by pad alone.
 #include "VirtualPad.h"
 
+#include "app/AppServices.h"
 #include "app/GameApp.h"
 #include "honor/HonorServices.h"
 #include "honor/HonorStore.h"
@@ -132,7 +133,7 @@ public:
     static std::unique_ptr<CSdlForTests> s_sdl;
     QTemporaryDir m_dir;
     std::int64_t m_nNow = 0;
-    CHonorServices shell{Profile()};
+    CAppServices shell{Profile()};
     CGameAppHooks hooks{nullptr};
     CVirtualPad pad;
     CMainWindow window{shell, hooks, CMainWindow::COptions{false, false, 7u}};
