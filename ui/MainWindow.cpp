@@ -2,6 +2,7 @@
 
 #include "ui/KeyMap.h"
 #include "ui/ShellServices.h"
+#include "ui/WindowPad.h"
 #include "ui/X11Present.h"
 #include "ui/Zoom.h"
 
@@ -308,6 +309,7 @@ CMainWindow::CMainWindow(CShellServices& shell, CAppHooks& hooks, COptions optio
                                            : static_cast<unsigned int>(std::time(nullptr)));
     m_controls = std::make_unique<CControls>(*m_world, *m_host);
     m_host->SetFullFrame(m_options.bFullFrame);
+    m_pad = std::make_unique<CWindowPad>(*this);
 
     m_playField = new CPlayField(*this, *m_host, this);
     setCentralWidget(m_playField);
@@ -480,6 +482,8 @@ void CMainWindow::OnTimer()
     if (m_bClosing || m_bTornDown) {
         return;
     }
+    // The pads are read between ticks, like the window's other input.
+    m_pad->Poll();
     m_world->Tick();
 }
 

@@ -12,6 +12,7 @@
 #include <optional>
 
 class CShellServices;
+class CWindowPad;
 class QAction;
 
 // What the application plugs into the window besides the honor roll and the information
@@ -52,6 +53,8 @@ public:
     CQtGameHost& Host();
     QWidget* PlayField() const { return m_playField; }
     QTimer& GameTimer() { return m_timer; }
+    CWindowPad& Pad() { return *m_pad; }
+    int ModalDepth() const { return m_nModalDepth; }
 
     void OnTimer();
     // A command from the menu bar or an accelerator; unavailable ones are dropped.
@@ -102,6 +105,7 @@ private:
     friend class CWindowHost;
 
     void CreateMenu();
+    void CreateScaleKeys();
     void OnGameOver();
     void Teardown();
 
@@ -110,8 +114,7 @@ private:
     std::unique_ptr<CWindowHost> m_host;
     std::unique_ptr<CGameWorld> m_world;
     std::unique_ptr<CControls> m_controls;
-    void CreateScaleKeys();
-
+    std::unique_ptr<CWindowPad> m_pad;
     int m_nModalDepth = 0;  // modal windows open through WithAutoPause
     int m_nScale = 1;
     QSize m_chrome;  // the window's size beyond the play field: the menu bar
