@@ -2,6 +2,7 @@
 
 #include "app/Sound.h"
 #include "app/StageSelectDlg.h"
+#include "app/WindowScale.h"
 
 #include <QCommandLineParser>
 #include <QIcon>
@@ -82,6 +83,13 @@ bool CGameApp::InitInstance()
                                   QStringLiteral("Seeds the game's random numbers with <n>."),
                                   QStringLiteral("n"));
     parser.addOption(seed);
+    const QCommandLineOption scale(
+        QStringLiteral("scale"),
+        QStringLiteral("Shows the play field at <n> times its size, 1 to 4. While playing, Ctrl+= "
+                       "(or Ctrl++) and Ctrl+- change it one step and Ctrl+0 goes back to 1; "
+                       "that choice is remembered. A size the screen cannot hold is lowered."),
+        QStringLiteral("n"));
+    parser.addOption(scale);
     parser.process(m_app);
     CMainWindow::COptions options;
     if (parser.isSet(seed)) {
@@ -93,8 +101,23 @@ bool CGameApp::InitInstance()
         }
         options.oSeed = n;
     }
+    if (parser.isSet(scale)) {
+        bool ok = false;
+        options.nScale = parser.value(scale).toInt(&ok);
+        if (!ok || options.nScale < 1 || options.nScale > CMainWindow::kMaxScale) {
+            std::fprintf(stderr, "brinefall: --scale needs a number from 1 to 4\n");
+            return false;
+        }
+    } else {
+        options.nScale = LoadWindowScale();
+    }
     m_window = std::make_unique<CMainWindow>(m_shell, *m_hooks, options);
     QObject::connect(m_window.get(), &CMainWindow::closed, &m_app, &QCoreApplication::quit);
+    QObject::connect(m_window.get(), &CMainWindow::scaleChosen, [](int n) {
+        if (!SaveWindowScale(n)) {
+            std::fprintf(stderr, "brinefall: the window scale could not be saved\n");
+        }
+    });
     m_window->show();
     return true;
 }

@@ -2,16 +2,16 @@
 // by being skipped while anything still sounds.
 #pragma once
 
+#include "app/CueTiming.h"
+
 #include <map>
 #include <memory>
-
-class QSoundEffect;
 
 // One playable sound.
 class CVoice {
 public:
     virtual ~CVoice() = default;
-    virtual bool IsPlaying() const = 0;
+    // From the beginning, also when it is still playing.
     virtual void Play() = 0;
     virtual void Stop() = 0;
 };
@@ -20,16 +20,26 @@ class CCueChannel {
 public:
     enum { kDropCue = 140 };
 
-    void Add(int number, std::unique_ptr<CVoice> voice);
+    explicit CCueChannel(const CCueClock& clock) : m_clock(clock) {}
+    // length: how long the cue sounds once started; zero for one that cannot sound.
+    void Add(int number, std::unique_ptr<CVoice> voice, CueDuration length);
     // An unknown number plays nothing.
     void PlayCue(int number);
 
 private:
-    std::map<int, std::unique_ptr<CVoice>> m_voices;
+    struct CCue {
+        std::unique_ptr<CVoice> pVoice;
+        CueDuration length;
+    };
+
+    const CCueClock& m_clock;
+    std::map<int, CCue> m_cues;
     CVoice* m_pLast = nullptr;
+    // When the cue started last falls silent.
+    CueDuration m_silentAt{};
 };
 
-// The channel on QSoundEffect with the program's WAV resources. Without a device or a
+// The channel on Qt Multimedia audio sinks with the program's WAV resources. Without a device or a
 // readable file a cue is silent and nothing else changes.
 class CSoundCues {
 public:
@@ -38,5 +48,6 @@ public:
     void PlayCue(int number) { m_channel.PlayCue(number); }
 
 private:
+    CSteadyCueClock m_clock;
     CCueChannel m_channel;
 };

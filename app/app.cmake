@@ -2,6 +2,8 @@
 add_library(brinefall_shell STATIC
     ${CMAKE_CURRENT_SOURCE_DIR}/GameApp.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/Sound.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/CueTiming.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/WindowScale.cpp
 )
 target_include_directories(brinefall_shell PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(brinefall_shell PUBLIC brinefall_ui brinefall_app_dialogs Qt6::Widgets Qt6::Multimedia)

@@ -3,6 +3,7 @@
 #include "ui/KeyMap.h"
 #include "ui/Platform.h"
 #include "ui/ShellServices.h"
+#include "ui/WindowPad.h"
 #include "ui/X11Present.h"
 #include "ui/X11Frame.h"
 #include "ui/Zoom.h"
@@ -200,7 +201,7 @@ private:
 // mask keeps it to the outline also where the window system cannot blend windows.
 class CZoomOverlay : public QWidget {
 public:
-    explicit CZoomOverlay(const QRect& screen)
+    explicit CZoomOverlay(const QRect& bounds)
         : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                                Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus |
                                Qt::X11BypassWindowManagerHint)
@@ -208,7 +209,7 @@ public:
         setAttribute(Qt::WA_TranslucentBackground);
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_ShowWithoutActivating);
-        setGeometry(screen);
+        setGeometry(bounds);
     }
 
     void SetOutline(const QRect& outline)
@@ -318,6 +319,7 @@ CMainWindow::CMainWindow(CShellServices& shell, CAppHooks& hooks, COptions optio
                                            : static_cast<unsigned int>(std::time(nullptr)));
     m_controls = std::make_unique<CControls>(*m_world, *m_host);
     m_host->SetFullFrame(m_options.bFullFrame);
+    m_pad = std::make_unique<CWindowPad>(*this);
 
     m_playField = new CPlayField(*this, *m_host, this);
     setCentralWidget(m_playField);
@@ -502,6 +504,8 @@ void CMainWindow::OnTimer()
     if (m_bClosing || m_bTornDown) {
         return;
     }
+    // The pads are read between ticks, like the window's other input.
+    m_pad->Poll();
     struct CInTick {
         bool& b;
         explicit CInTick(bool& flag) : b(flag) { b = true; }
@@ -607,14 +611,25 @@ void CMainWindow::AnimateZoom(bool bIn)
     const QRect window = ZoomWindowRect();
     const QPoint pointer = QCursor::pos(s);
     const QRect area = s->geometry();
-    CZoomOverlay overlay(area);
-    bool shown = false;
+    QRect steps[20];
+    QRect bounds;
     for (int i = 0; i < 20; ++i) {
         const CZoomRect r = ZoomStep(ZoomStepNumber(bIn, i), window.left(), window.top(),
                                      window.left() + window.width(), window.top() + window.height(),
                                      pointer.x(), pointer.y());
-        overlay.SetOutline(QRect(QPoint(r.nLeft, r.nTop) - area.topLeft(),
-                                 QSize(r.nRight - r.nLeft, r.nBottom - r.nTop)));
+        steps[i] = QRect(QPoint(r.nLeft, r.nTop), QSize(r.nRight - r.nLeft, r.nBottom - r.nTop));
+        // The pen reaches a pixel beyond the rectangle's edge.
+        bounds |= steps[i].normalized().adjusted(-2, -2, 2, 2);
+    }
+    // Only as large as the animation: a window the size of the screen costs megabytes.
+    bounds &= area;
+    if (bounds.isEmpty()) {
+        return;
+    }
+    CZoomOverlay overlay(bounds);
+    bool shown = false;
+    for (const QRect& step : steps) {
+        overlay.SetOutline(step.translated(-bounds.topLeft()));
         if (!shown) {
             overlay.show();
             shown = true;

@@ -14,6 +14,7 @@
 #include <optional>
 
 class CShellServices;
+class CWindowPad;
 class QAction;
 
 // What the application plugs into the window besides the honor roll and the information
@@ -33,9 +34,7 @@ public:
         // Not an aggregate, so that call sites naming the first options need not name all.
         explicit COptions(bool zoom = true, bool startTimer = true,
                           std::optional<unsigned int> seed = std::nullopt)
-            : bZoom(zoom), bStartTimer(startTimer), oSeed(seed)
-        {
-        }
+            : bZoom(zoom), bStartTimer(startTimer), oSeed(seed) {}
         bool bZoom = true;  // the opening and closing zoom rectangles
         bool bStartTimer = true;
         // The generator's seed; without one it is seeded from the clock, as a game should be.
@@ -56,6 +55,8 @@ public:
     CQtGameHost& Host();
     QWidget* PlayField() const { return m_playField; }
     QTimer& GameTimer() { return m_timer; }
+    CWindowPad& Pad() { return *m_pad; }
+    int ModalDepth() const { return m_nModalDepth; }
 
     void OnTimer();
     // A command from the menu bar or an accelerator; unavailable ones are dropped.
@@ -110,6 +111,7 @@ private:
     void OnNestedTimer();
     bool IsOurs(const QWindow* w) const;
     void OnFocusWindowChanged(QWindow* focus);
+    void CreateScaleKeys();
     void OnGameOver();
     void Teardown();
 
@@ -118,8 +120,7 @@ private:
     std::unique_ptr<CWindowHost> m_host;
     std::unique_ptr<CGameWorld> m_world;
     std::unique_ptr<CControls> m_controls;
-    void CreateScaleKeys();
-
+    std::unique_ptr<CWindowPad> m_pad;
     int m_nModalDepth = 0;  // modal windows open through WithAutoPause
     int m_nScale = 1;
     QSize m_chrome;  // the window's size beyond the play field: the menu bar

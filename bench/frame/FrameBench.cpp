@@ -52,7 +52,7 @@ void BM_ComposeAndShowFrame(benchmark::State& state)
 {
     CShellServices shell;
     CAppHooks hooks;
-    CMainWindow window(shell, hooks, CMainWindow::COptions{false, false});
+    CMainWindow window(shell, hooks, CMainWindow::COptions{false, false, 1u});
     window.show();
     QCoreApplication::processEvents();
     CGameWorld& world = window.World();
@@ -78,7 +78,7 @@ void BM_ComposeOnly(benchmark::State& state)
 {
     CShellServices shell;
     CAppHooks hooks;
-    CMainWindow window(shell, hooks, CMainWindow::COptions{false, false});
+    CMainWindow window(shell, hooks, CMainWindow::COptions{false, false, 1u});
     CGameWorld& world = window.World();
     for (auto _ : state) {
         state.PauseTiming();

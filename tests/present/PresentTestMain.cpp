@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QFile>
+#include <QList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -17,8 +18,18 @@ int main(int argc, char** argv)
         if (!file.open(QIODevice::WriteOnly)) {
             return 2;
         }
-        file.write(R"({"screens": [{"name": "big", "x": 0, "y": 0, "width": 2560, "height": 1600,
-                       "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        // BRINEFALL_TEST_SCREEN=WxH for a smaller one.
+        QByteArray size = qgetenv("BRINEFALL_TEST_SCREEN");
+        if (size.isEmpty()) {
+            size = "2560x1600";
+        }
+        const QList<QByteArray> wh = size.split('x');
+        if (wh.size() != 2) {
+            return 2;
+        }
+        file.write(R"({"screens": [{"name": "test", "x": 0, "y": 0, "width": )" + wh[0] +
+                   R"(, "height": )" + wh[1] +
+                   R"(, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
         file.close();
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
     }

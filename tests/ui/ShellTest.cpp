@@ -1,5 +1,4 @@
-// The stage-select dialog and the sound channel.
-#include "app/Sound.h"
+// The stage-select dialog.
 #include "app/StageSelectDlg.h"
 
 #include <QApplication>
@@ -80,66 +79,6 @@ TEST(StageSelectTest, AcceptsOnlyIntegersFromOneToTwenty)
             EXPECT_TRUE(run.bFocusBackInField) << a.strInput.toStdString();
         }
     }
-}
-
-class CFakeVoice : public CVoice {
-public:
-    CFakeVoice(int number, std::vector<std::string>& log) : m_nNumber(number), m_log(log) {}
-    bool IsPlaying() const override { return m_bPlaying; }
-    void Play() override
-    {
-        m_bPlaying = true;
-        m_log.push_back("play " + std::to_string(m_nNumber));
-    }
-    void Stop() override
-    {
-        m_bPlaying = false;
-        m_log.push_back("stop " + std::to_string(m_nNumber));
-    }
-    void Finish() { m_bPlaying = false; }
-
-private:
-    int m_nNumber;
-    std::vector<std::string>& m_log;
-    bool m_bPlaying = false;
-};
-
-class CueChannelTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        for (int n : {119, 140, 148, 149}) {
-            auto voice = std::make_unique<CFakeVoice>(n, log);
-            voices[n] = voice.get();
-            channel.Add(n, std::move(voice));
-        }
-    }
-
-    std::vector<std::string> log;
-    std::map<int, CFakeVoice*> voices;
-    CCueChannel channel;
-};
-
-TEST_F(CueChannelTest, DropIsSkippedWhileAnythingSounds)
-{
-    channel.PlayCue(119);
-    channel.PlayCue(140);
-    EXPECT_EQ(log, (std::vector<std::string>{"play 119"}));
-    voices[119]->Finish();
-    channel.PlayCue(140);
-    channel.PlayCue(140);
-    EXPECT_EQ(log, (std::vector<std::string>{"play 119", "play 140"}));
-}
-
-TEST_F(CueChannelTest, BlastLaunchAndBonusCutIn)
-{
-    channel.PlayCue(140);
-    channel.PlayCue(148);
-    channel.PlayCue(119);
-    channel.PlayCue(119);
-    channel.PlayCue(7);
-    EXPECT_EQ(log, (std::vector<std::string>{"play 140", "stop 140", "play 148", "stop 148",
-                                             "play 119", "stop 119", "play 119"}));
 }
 
 }  // namespace

@@ -1,0 +1,60 @@
+// What reading the pads costs at every tick: SDL's device scan with no pad, and one idle pad.
+#include "ui/Gamepad.h"
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+class CQuietSink : public CPadSink {
+public:
+    EPadTarget Target() override { return EPadTarget::Play; }
+    void KeyDown(int) override {}
+    void KeyUp(int) override {}
+    void Command(int) override {}
+    bool StartAvailable() override { return true; }
+    void Accept() override {}
+    void Cancel() override {}
+};
+
+void Poll(benchmark::State& state, bool bPad)
+{
+    int index = -1;
+    if (bPad) {
+        SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
+        desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
+        desc.name = "bench pad";
+        index = SDL_JoystickAttachVirtualEx(&desc);
+    }
+    {
+        CQuietSink sink;
+        CPadMapping mapping(sink);
+        CGamepad reader(mapping);
+        reader.Poll();
+        if (reader.PadCount() != (bPad ? 1 : 0)) {
+            state.SkipWithError("the pad was not taken up");
+        }
+        for (auto _ : state) {
+            reader.Poll();
+        }
+    }
+    if (index >= 0) {
+        SDL_JoystickDetachVirtual(index);
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    }
+}
+
+void BM_PollWithoutPad(benchmark::State& state) { Poll(state, false); }
+void BM_PollOneIdlePad(benchmark::State& state) { Poll(state, true); }
+
+}  // namespace
+
+BENCHMARK(BM_PollWithoutPad);
+BENCHMARK(BM_PollOneIdlePad);
+BENCHMARK_MAIN();
