@@ -335,3 +335,24 @@ TEST_F(WaylandWindowTest, CloseHidesSavesOnceAndStopsWithNoWindowForTheZoom)
 }
 
 }  // namespace
+
+namespace {
+
+// On a compositor output of scale 2 (on_wayland.sh --scale 2), the whole-device-pixel rule: every
+// field pixel is 2 x 2 device pixels of its own colour, none smoothed into its neighbours.
+class WaylandDenseScreenTest : public WaylandWindowTest {};
+
+TEST_F(WaylandDenseScreenTest, EveryFieldPixelIsTwoByTwoDevicePixels)
+{
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->devicePixelRatioF() == 2.0; }, 5000))
+        << "device pixel ratio " << window->devicePixelRatioF() << ": run with --scale 2";
+    QTest::keyClick(window.get(), Qt::Key_F2);
+    Tick(20);
+    const QPixmap grabbed = window->PlayField()->grab();
+    const QImage shown = grabbed.toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage field = window->Host().WindowImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), field.size() * 2);
+    EXPECT_EQ(shown, field.scaled(field.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+}
+
+}  // namespace

@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
 # Runs a command under a private Wayland compositor (Weston's headless backend on a socket of
 # its own in a private runtime folder), stopped by its process id afterwards. Exits 77, a skip,
-# where Weston is not installed.
+# where Weston is not installed. --scale n gives the compositor's output that scale.
+#
+#   on_wayland.sh [--scale n] command [args]
 set -uo pipefail
-(( $# > 0 )) || { echo "usage: on_wayland.sh command [args]"; exit 2; }
+scale=1
+if [[ ${1:-} == --scale ]]; then
+    scale=${2:?}
+    shift 2
+fi
+(( $# > 0 )) || { echo "usage: on_wayland.sh [--scale n] command [args]"; exit 2; }
 command -v weston > /dev/null || { echo "skipped: weston is missing"; exit 77; }
 work=$(mktemp -d)
 weston_pid=""
@@ -16,7 +23,7 @@ mkdir -m 700 "$work/runtime"
 socket=brinefall-wl
 # No seat, no logind: the headless backend needs neither, also as root.
 XDG_RUNTIME_DIR=$work/runtime weston --backend=headless-backend.so --socket=$socket \
-    --no-config --idle-time=0 --width=1280 --height=1024 > "$work/weston.log" 2>&1 &
+    --no-config --idle-time=0 --width=2560 --height=2048 --scale="$scale" > "$work/weston.log" 2>&1 &
 weston_pid=$!
 for _ in $(seq 200); do
     [[ -S $work/runtime/$socket ]] && break
