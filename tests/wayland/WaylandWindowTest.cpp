@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -304,14 +305,29 @@ TEST_F(WaylandWindowTest, ModalWindowsPauseAndTheirCloseResumes)
         ++answered;
         modal->close();
     };
+    // About, clicked in the window's own menu bar.
     AnswerModal(answer);
-    window->MenuActions().at(5)->trigger();  // About
+    QAction* about = window->MenuActions().at(5);
+    QTest::mouseClick(window->menuBar(), Qt::LeftButton, Qt::NoModifier,
+                      window->menuBar()->actionGeometry(about).center());
     EXPECT_EQ(answered, 1);
     EXPECT_EQ(World().m_nPauseState, 2) << "resumed as the owner is active again";
 
+    // As a compositor does it: the focus goes to the box, and back to its owner only once the
+    // box is gone. Until then the game stays paused.
+    AnswerModal([&](QWidget* modal) {
+        Activate(modal);
+        answer(modal);
+    });
+    about->trigger();
+    EXPECT_EQ(answered, 2);
+    EXPECT_EQ(World().m_nPauseState, 1) << "resumed before the owner had the focus back";
+    Activate(window.get());
+    EXPECT_EQ(World().m_nPauseState, 2);
+
     AnswerModal(answer);
     window->Host().ShowStageClearMessage("恭喜你");
-    EXPECT_EQ(answered, 2);
+    EXPECT_EQ(answered, 3);
     EXPECT_EQ(World().m_nPauseState, 2);
 }
 
