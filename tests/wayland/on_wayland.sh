@@ -34,8 +34,12 @@ done
 # Qt's wayland plugin keeps some of its connection's buffers to the end: not ours to free.
 echo "leak:libwayland-client.so" > "$work/lsan.supp"
 unset DISPLAY
-# Weston draws no title bars, so Qt would draw its own; that starts Qt's EGL integration, whose
-# Mesa driver leaks as it is unloaded at exit. The play field and its input are the same.
+# The tests read standard error back for what Qt says there; a sanitizer's report goes to
+# standard output, so that it is seen even when it stops a test in the middle. Weston draws no
+# title bars, so Qt would draw its own; that starts Qt's EGL integration, whose Mesa driver
+# leaks as it is unloaded at exit. The play field and its input are the same without.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}log_path=stdout" \
+UBSAN_OPTIONS="${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}log_path=stdout" \
 LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp" \
 QT_WAYLAND_DISABLE_WINDOWDECORATION=1 \
 WAYLAND_DISPLAY=$socket XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=wayland \
