@@ -6,6 +6,8 @@
 #include "ui/QtGameHost.h"
 
 #include <QMainWindow>
+#include <QPointer>
+#include <QWindow>
 #include <QTimer>
 
 #include <memory>
@@ -29,8 +31,13 @@ class CMainWindow : public QMainWindow {
     Q_OBJECT
 public:
     struct COptions {
-        bool bZoom = true;  // the opening and closing zoom rectangles
-        bool bStartTimer = true;
+        explicit COptions(bool zoom = true, bool startTimer = true,
+                          std::optional<unsigned int> seed = std::nullopt)
+            : bZoom(zoom), bStartTimer(startTimer), oSeed(seed)
+        {
+        }
+        bool bZoom;  // the opening and closing zoom rectangles
+        bool bStartTimer;
         // The generator's seed; without one it is seeded from the clock, as a game should be.
         std::optional<unsigned int> oSeed;
     };
@@ -52,24 +59,23 @@ public:
     void OnCommand(int nID);
     void OnAppExit();
     void AnimateZoom(bool bIn);
+    // The window's rectangle on the screen, frame included, as the zoom rectangles use it:
+    // before the first show from the frame the window manager announced, after the close from
+    // the last frame shown.
+    QRect ZoomWindowRect() const;
 
     // Around every modal window: the game stands still whatever the window manager does. The
     // window's own activation is not followed until the outermost modal window has closed, so
-    // no activation that arrives between two dialogs lets a nested tick run.
+    // no activation that arrives between two dialogs lets a nested tick run; then only an
+    // active window resumes, an inactive one waits for its activation.
     template <class F>
     auto WithAutoPause(F&& f) -> decltype(f())
     {
         struct CResume {
             CMainWindow& w;
-            ~CResume()
-            {
-                if (--w.m_nModalDepth == 0) {
-                    w.m_controls->OnActivate(WA_ACTIVE);
-                }
-            }
+            ~CResume() { w.EndModal(); }
         } resume{*this};
-        ++m_nModalDepth;
-        m_controls->OnActivate(WA_INACTIVE);
+        BeginModal();
         return f();
     }
 
@@ -88,6 +94,11 @@ private:
     friend class CWindowHost;
 
     void CreateMenu();
+    void BeginModal();
+    void EndModal();
+    void OnNestedTimer();
+    bool IsOurs(const QWindow* w) const;
+    void OnFocusWindowChanged(QWindow* focus);
     void OnGameOver();
     void Teardown();
 
@@ -99,8 +110,18 @@ private:
     std::unique_ptr<CWindowPad> m_pad;
     int m_nModalDepth = 0;  // modal windows open through WithAutoPause
     QWidget* m_playField = nullptr;
+    enum { kFrameWaitMilliseconds = 500 };
     QTimer m_timer;
+    // Qt delivers no event of m_timer while its own handler runs, so under a modal window
+    // opened from inside a tick the nested ticks come from this one.
+    QTimer m_nestedTimer;
+    bool m_bInTick = false;
+    // Whether the focus is in this window or one of its modal windows.
+    bool m_bFocusOurs = false;
+    QPointer<QWindow> m_pLastFocus;
     COptions m_options;
+    QMargins m_frameMargins;
+    QRect m_lastFrame;
     bool m_bClosing = false;
     bool m_bTornDown = false;
 };
