@@ -100,10 +100,15 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override
     {
+        const bool onScreen = testAttribute(Qt::WA_PaintOnScreen);
         if (CX11Present* present = Native()) {
             // Uncovered or shown again: the whole frame at once.
             present->Put(View(), QRegion(0, 0, CQtGameHost::kWidth, CQtGameHost::kHeight),
                          m_nScale);
+            return;
+        }
+        if (onScreen) {
+            // The X11 path was just found unusable; the repaint it asked for uses Qt's.
             return;
         }
         QPainter painter(this);

@@ -8,10 +8,15 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
+
+// Shared memory per buffer for a field shown at 1x; a frame that changed more goes out in
+// several fills.
+const int kBufferBytes = 256 * 1024;
 
 struct CBuffer {
     int nShmId = -1;
@@ -59,6 +64,31 @@ struct CX11Present::CState {
     int nNext = 0;
     int nWidth = 0;  // the buffers' size in pixels
     int nHeight = 0;
+    // Rectangles are packed in shelves from the top of the buffer being filled, so that a frame
+    // touches only as much shared memory as it changed.
+    CBuffer* pFilling = nullptr;
+    int nShelfTop = 0;
+    int nShelfHeight = 0;
+    int nShelfX = 0;
+
+    void Begin()
+    {
+        pFilling = &buffers[nNext];
+        nNext ^= 1;
+        AwaitFence(*pFilling);
+        nShelfTop = nShelfHeight = nShelfX = 0;
+    }
+
+    // Puts sent from the buffer being filled are followed by a request whose reply shows that
+    // the server is done with them.
+    void Finish()
+    {
+        if (pFilling) {
+            pFilling->fence = xcb_get_input_focus(pConnection);
+            pFilling->bFenced = true;
+            pFilling = nullptr;
+        }
+    }
 
     ~CState()
     {
@@ -79,6 +109,7 @@ struct CX11Present::CState {
 
     void FreeBuffers()
     {
+        pFilling = nullptr;
         for (CBuffer& b : buffers) {
             AwaitFence(b);
             if (b.seg) {
@@ -174,7 +205,7 @@ std::unique_ptr<CX11Present> CX11Present::Create(unsigned long window)
     // No GraphicsExpose or NoExpose events for the toolkit to puzzle over.
     const uint32_t noExposures = 0;
     xcb_create_gc(c, state->gc, state->window, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
-    if (!state->Allocate(500, 350)) {
+    if (!state->Allocate(500, kBufferBytes / (500 * 4))) {
         return nullptr;
     }
     return std::unique_ptr<CX11Present>(new CX11Present(std::move(state)));
@@ -184,27 +215,41 @@ void CX11Present::Put(const QImage& view, const QRegion& region, int scale)
 {
     CState& s = *m_state;
     const int width = view.width() * scale;
-    const int height = view.height() * scale;
-    if ((width != s.nWidth || height != s.nHeight) && !s.Allocate(width, height)) {
+    // At least one shelf as tall as a scaled row of the field.
+    const int rows = std::max(scale, kBufferBytes * scale * scale / (width * 4));
+    if ((width != s.nWidth || rows != s.nHeight) && !s.Allocate(width, rows)) {
         return;
     }
-    CBuffer& b = s.buffers[s.nNext];
-    s.nNext ^= 1;
-    s.AwaitFence(b);
+    // Field rows per piece: a rectangle taller than the buffer goes in strips.
+    const int stripRows = rows / scale;
     const QRect bounds = view.rect();
-    const int stride = width;
-    auto* target = reinterpret_cast<quint32*>(b.pData);
+    s.Begin();
     for (const QRect& part : region) {
-        const QRect r = part & bounds;
-        if (r.isEmpty()) {
-            continue;
-        }
-        for (int y = r.top(); y <= r.bottom(); ++y) {
-            const auto* source = reinterpret_cast<const quint32*>(view.constScanLine(y)) + r.left();
-            quint32* row = target + static_cast<std::size_t>(y) * scale * stride + r.left() * scale;
-            if (scale == 1) {
-                std::memcpy(row, source, static_cast<std::size_t>(r.width()) * 4);
-            } else {
+        const QRect clipped = part & bounds;
+        for (int top = clipped.top(); top <= clipped.bottom(); top += stripRows) {
+            const QRect r(clipped.left(), top, clipped.width(),
+                          std::min(stripRows, clipped.bottom() - top + 1));
+            const int w = r.width() * scale;
+            const int h = r.height() * scale;
+            if (s.nShelfX + w > s.nWidth) {
+                s.nShelfTop += s.nShelfHeight;
+                s.nShelfX = 0;
+                s.nShelfHeight = 0;
+            }
+            if (s.nShelfTop + h > s.nHeight) {
+                s.Finish();
+                s.Begin();
+            }
+            auto* target = reinterpret_cast<quint32*>(s.pFilling->pData) +
+                           static_cast<std::size_t>(s.nShelfTop) * s.nWidth + s.nShelfX;
+            for (int y = 0; y < r.height(); ++y) {
+                const auto* source =
+                    reinterpret_cast<const quint32*>(view.constScanLine(r.top() + y)) + r.left();
+                quint32* row = target + static_cast<std::size_t>(y) * scale * s.nWidth;
+                if (scale == 1) {
+                    std::memcpy(row, source, static_cast<std::size_t>(r.width()) * 4);
+                    continue;
+                }
                 quint32* out = row;
                 for (int x = 0; x < r.width(); ++x) {
                     for (int k = 0; k < scale; ++k) {
@@ -212,20 +257,20 @@ void CX11Present::Put(const QImage& view, const QRegion& region, int scale)
                     }
                 }
                 for (int k = 1; k < scale; ++k) {
-                    std::memcpy(row + static_cast<std::size_t>(k) * stride, row,
-                                static_cast<std::size_t>(r.width()) * scale * 4);
+                    std::memcpy(row + static_cast<std::size_t>(k) * s.nWidth, row,
+                                static_cast<std::size_t>(w) * 4);
                 }
             }
+            xcb_shm_put_image(s.pConnection, s.window, s.gc, static_cast<uint16_t>(s.nWidth),
+                              static_cast<uint16_t>(s.nHeight), static_cast<uint16_t>(s.nShelfX),
+                              static_cast<uint16_t>(s.nShelfTop), static_cast<uint16_t>(w),
+                              static_cast<uint16_t>(h), static_cast<int16_t>(r.left() * scale),
+                              static_cast<int16_t>(r.top() * scale), static_cast<uint8_t>(s.nDepth),
+                              XCB_IMAGE_FORMAT_Z_PIXMAP, 0, s.pFilling->seg, 0);
+            s.nShelfX += w;
+            s.nShelfHeight = std::max(s.nShelfHeight, h);
         }
-        xcb_shm_put_image(s.pConnection, s.window, s.gc, static_cast<uint16_t>(width),
-                          static_cast<uint16_t>(height), static_cast<uint16_t>(r.left() * scale),
-                          static_cast<uint16_t>(r.top() * scale),
-                          static_cast<uint16_t>(r.width() * scale),
-                          static_cast<uint16_t>(r.height() * scale),
-                          static_cast<int16_t>(r.left() * scale), static_cast<int16_t>(r.top() * scale),
-                          static_cast<uint8_t>(s.nDepth), XCB_IMAGE_FORMAT_Z_PIXMAP, 0, b.seg, 0);
     }
-    b.fence = xcb_get_input_focus(s.pConnection);
-    b.bFenced = true;
+    s.Finish();
     xcb_flush(s.pConnection);
 }

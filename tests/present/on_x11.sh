@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Runs a test program on a private X server of its own, stopped by its process id afterwards.
+# XVFB_EXTRA holds further options for the server (e.g. "-extension MIT-SHM").
 set -uo pipefail
 program=${1:?usage: on_x11.sh test-program [args]}
 shift
@@ -11,7 +12,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-Xvfb -displayfd 3 -screen 0 2560x1600x24 -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 2560x1600x24 -nolisten tcp ${XVFB_EXTRA:-} 3> "$work/display" > "$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 200); do [[ -s $work/display ]] && break; sleep 0.05; done
 [[ -s $work/display ]] || { echo "FAIL: Xvfb did not start: $(tail -2 "$work/xvfb.log")"; exit 1; }
