@@ -98,6 +98,11 @@ struct CBoxShell : CShellServices {
                         QMessageBox::Ok, parent);
         box.exec();
     }
+    void OnGameOver(QWidget* parent, CGameWorld& world) override
+    {
+        world.m_nStartStage = 0;
+        ShowAbout(parent);
+    }
     void SaveHonorRoll(CGameWorld&) override { ++nSaves; }
     int nSaves = 0;
 };
@@ -329,6 +334,30 @@ TEST_F(WaylandWindowTest, ModalWindowsPauseAndTheirCloseResumes)
     window->Host().ShowStageClearMessage("恭喜你");
     EXPECT_EQ(answered, 3);
     EXPECT_EQ(World().m_nPauseState, 2);
+}
+
+// The game-over entry opens inside the timer's own handler; the nested ticks under it still
+// come, and draw the pause message over the last frame.
+TEST_F(WaylandWindowTest, NestedTicksUnderTheGameOverEntryDrawThePauseMessage)
+{
+    QTest::keyClick(window.get(), Qt::Key_F2);
+    World().m_nLives = 1;
+    World().HitShip();
+    Tick(30);
+    ASSERT_EQ(World().g_nGameOverTicks, 30) << "the next tick sends the game over";
+    ASSERT_FALSE(ShowsPauseMessage(*window));
+    bool drawn = false;
+    bool answered = false;
+    AnswerModal([&](QWidget* modal) {
+        drawn = QTest::qWaitFor([&] { return ShowsPauseMessage(*window); }, 5000);
+        answered = true;
+        modal->close();
+    });
+    window->GameTimer().start();
+    const bool opened = QTest::qWaitFor([&] { return answered; }, 10000);
+    window->GameTimer().stop();
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(drawn);
 }
 
 TEST_F(WaylandWindowTest, CloseHidesSavesOnceAndStopsWithNoWindowForTheZoom)
