@@ -54,8 +54,8 @@ void CGameWorld::ExplosionStep(int i)
         e.m_bActive = 0;
     }
 
-    if (m_nShipX - 30 < e.m_nX && e.m_nX < m_nShipX + 40 && e.m_nY < 50 && m_bShipAlive &&
-        !m_bShield) {
+    if (m_nShipX - 30 < e.m_nX && e.m_nX < m_nShipX + 40 && e.m_nY < 50 &&
+        ShipCanBeHit()) {
         HitShip();
     }
 }

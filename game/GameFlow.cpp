@@ -33,6 +33,10 @@ void CGameWorld::OnGameStart()
     m_nShipSpeed = 0;
     m_nLives = 5;
     m_bGameOver = 0;
+    m_bEndedByCommand = 0;
+    // What an abandoned game-over countdown left behind would end or cut short the new game.
+    g_bShipHit = 0;
+    g_nGameOverTicks = 0;
     // On the ship's left end, which mouse steering reads as no movement.
     m_host.MoveCursorToClient(218, 50);
     DeactivateAll(m_pProjectiles);
@@ -45,8 +49,8 @@ void CGameWorld::OnGameStart()
 
 void CGameWorld::CheckStageClear()
 {
-    // After the last life a stage clear would bring the ship back with no life left.
-    if (m_bGameOver) {
+    // After the last life, or after End, a stage clear would bring the ship back and play on.
+    if (m_bGameOver || m_bEndedByCommand) {
         return;
     }
     if (m_nSubsSpawned > 5 * m_nStage + 30) {
@@ -93,6 +97,7 @@ int CGameWorld::OnStageClear()
 void CGameWorld::OnGameEnd()
 {
     m_bPlaying = 0;
+    m_bEndedByCommand = 1;
     m_nStartStage = 0;
     DeactivateAll(m_pSubmarines);
     DeactivateAll(m_pProjectiles);

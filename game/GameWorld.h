@@ -55,6 +55,8 @@ public:
 
     // Shared operations.
     void HitShip();
+    // Whether an attacker in the ship's zone hits it now.
+    bool ShipCanBeHit() const { return m_bShipAlive && !m_bShield && !m_bEndedByCommand; }
     void CheckStageClear();
     int OnStageClear();
     void OnGameStart();
@@ -103,6 +105,8 @@ public:
     int m_nStartStage = 0;
     int m_bLeftKey = 0;
     int m_bRightKey = 0;
+    // Set by End, cleared by Start: the ended game stays on the field but never plays again.
+    int m_bEndedByCommand = 0;
 
     // Pools.
     CSubmarine m_pSubmarines[kSubmarines];
@@ -116,7 +120,8 @@ public:
     CBanner m_banner;
     CRandom m_random;
 
-    // The tick's own counters: they belong to no game, so no game resets them.
+    // The tick's own counters: they belong to no game; a new game clears only the two of the
+    // lost-ship step, which a game abandoned during its game-over countdown would leave set.
     int g_nSpawnTicks = 0;
     int g_nSpawnInterval = 0;
     int g_bShipHit = 0;

@@ -35,8 +35,8 @@ void CGameWorld::JellyfishStep(int i)
     m_host.DrawPicture(Sheet::Jellyfish, g.m_nFrame / 2, g.m_nX, g.m_nY);
 
     // The touch costs a life even outside play, as any hit on a present ship does.
-    if (m_nShipX + 3 < g.m_nX && g.m_nX < m_nShipX + 58 && g.m_nY < 55 && m_bShipAlive &&
-        !m_bShield) {
+    if (m_nShipX + 3 < g.m_nX && g.m_nX < m_nShipX + 58 && g.m_nY < 55 &&
+        ShipCanBeHit()) {
         g_bShipHit = 1;
         g.m_bActive = 0;
         --m_nJellyCount;

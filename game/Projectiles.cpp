@@ -118,7 +118,7 @@ void CGameWorld::ShotStep(int i)
     // Tested with the moved position, also in the tick the shot expired. The count is left to
     // the lost-ship step of this tick.
     if (m_nShipX + 3 < s.m_nX && s.m_nX < m_nShipX + 55 && m_nShipY < s.m_nY &&
-        s.m_nY < m_nShipY + 20 && m_bShipAlive && !m_bShield) {
+        s.m_nY < m_nShipY + 20 && ShipCanBeHit()) {
         s.m_bActive = 0;
         HitShip();
     }

@@ -3,6 +3,7 @@
 #include "ui/KeyMap.h"
 #include "ui/ShellServices.h"
 #include "ui/WindowPad.h"
+#include "ui/X11Frame.h"
 #include "ui/X11Present.h"
 #include "ui/Zoom.h"
 
@@ -10,6 +11,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -34,6 +36,7 @@ unsigned X11Keycode(const QKeyEvent& event)
 }
 
 const char* const kTitle = "Brinefall";
+const int kOverlayWaitMilliseconds = 200;
 
 // The play field: shows the last frame and turns input into the controls' calls. On X11 it
 // puts the changed rectangles into its own window itself; elsewhere Qt repaints them.
@@ -326,18 +329,29 @@ CMainWindow::CMainWindow(CShellServices& shell, CAppHooks& hooks, COptions optio
     setFixedSize(size());
     m_chrome = size() - m_playField->size();
     move(70, 40);
+
+    ApplyFrameHintsToEveryWindow();
+    if (m_options.bZoom) {
+        // The rectangles end on the window's outer frame, which exists only once it is shown.
+        m_frameMargins = RequestFrameExtents(this, kFrameWaitMilliseconds).value_or(QMargins());
+    }
+    // The largest scale up to the one asked for that fits, frame included.
     for (int n = std::min<int>(m_options.nScale, kMaxScale); n > 1; --n) {
         if (SetScale(n)) {
             break;
         }
     }
-
     if (m_options.bZoom) {
         AnimateZoom(true);
     }
     m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setInterval(kTickMilliseconds);
     connect(&m_timer, &QTimer::timeout, this, &CMainWindow::OnTimer);
+    m_nestedTimer.setTimerType(Qt::PreciseTimer);
+    m_nestedTimer.setInterval(kTickMilliseconds);
+    connect(&m_nestedTimer, &QTimer::timeout, this, &CMainWindow::OnNestedTimer);
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this,
+            &CMainWindow::OnFocusWindowChanged);
     if (m_options.bStartTimer) {
         m_timer.start();
     }
@@ -441,9 +455,10 @@ bool CMainWindow::ScaleFits(int n) const
     if (!s) {
         return false;
     }
-    // The frame the window manager adds is known once the window is shown; before that,
-    // only the client area is counted.
-    const QSize frame = frameGeometry().size() - geometry().size();
+    // The frame the window manager adds: as shown, or as it said it would be.
+    const QSize frame = isVisible() ? frameGeometry().size() - geometry().size()
+                                    : QSize(m_frameMargins.left() + m_frameMargins.right(),
+                                            m_frameMargins.top() + m_frameMargins.bottom());
     const QSize field(CQtGameHost::kWidth * n, CQtGameHost::kHeight * n);
     const QSize whole = field + m_chrome + frame;
     const QSize area = s->availableGeometry().size();
@@ -489,7 +504,64 @@ void CMainWindow::OnTimer()
     }
     // The pads are read between ticks, like the window's other input.
     m_pad->Poll();
+    struct CInTick {
+        bool& b;
+        explicit CInTick(bool& flag) : b(flag) { b = true; }
+        ~CInTick() { b = false; }
+    } inTick(m_bInTick);
     m_world->Tick();
+}
+
+void CMainWindow::OnNestedTimer()
+{
+    // The automatic pause holds under every modal window, so a nested tick only redraws the
+    // pause message; one that would run the world while its outer tick is half done never runs.
+    if (m_bClosing || m_bTornDown || m_world->m_nPauseState != 1) {
+        return;
+    }
+    m_world->Tick();
+}
+
+void CMainWindow::BeginModal()
+{
+    ++m_nModalDepth;
+    m_controls->OnActivate(WA_INACTIVE);
+    if (m_bInTick && m_timer.isActive() && !m_nestedTimer.isActive()) {
+        m_nestedTimer.start();
+    }
+}
+
+void CMainWindow::EndModal()
+{
+    if (--m_nModalDepth > 0) {
+        return;
+    }
+    m_nestedTimer.stop();
+    if (isActiveWindow()) {
+        m_controls->OnActivate(WA_ACTIVE);
+    } else if (m_bFocusOurs) {
+        // The modal window held the focus as it closed: its owner takes the activation back,
+        // and that activation resumes. Behind another program's window the game stays paused.
+        activateWindow();
+    }
+}
+
+bool CMainWindow::IsOurs(const QWindow* w) const
+{
+    for (; w; w = w->transientParent()) {
+        if (w == windowHandle()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void CMainWindow::OnFocusWindowChanged(QWindow* focus)
+{
+    // Hiding the focused window clears the focus without giving it to anyone else.
+    const bool closedOurs = !focus && m_pLastFocus && !m_pLastFocus->isVisible() && m_bFocusOurs;
+    m_bFocusOurs = IsOurs(focus) || closedOurs;
+    m_pLastFocus = focus;
 }
 
 void CMainWindow::OnCommand(int nID)
@@ -529,7 +601,7 @@ void CMainWindow::AnimateZoom(bool bIn)
     if (!s) {
         return;
     }
-    const QRect window = frameGeometry();
+    const QRect window = ZoomWindowRect();
     const QPoint pointer = QCursor::pos(s);
     const QRect area = s->geometry();
     QRect steps[20];
@@ -554,6 +626,14 @@ void CMainWindow::AnimateZoom(bool bIn)
         if (!shown) {
             overlay.show();
             shown = true;
+            // A repaint before the window system shows the overlay would lose the first step.
+            QElapsedTimer waited;
+            waited.start();
+            while (!(overlay.windowHandle() && overlay.windowHandle()->isExposed()) &&
+                   waited.elapsed() < kOverlayWaitMilliseconds) {
+                FlushWindowSystem();
+                QThread::msleep(1);
+            }
         }
         overlay.repaint();
         FlushWindowSystem();
@@ -561,6 +641,18 @@ void CMainWindow::AnimateZoom(bool bIn)
     }
     overlay.hide();
     FlushWindowSystem();
+}
+
+QRect CMainWindow::ZoomWindowRect() const
+{
+    if (isVisible()) {
+        return frameGeometry();
+    }
+    if (m_lastFrame.isValid()) {
+        return m_lastFrame;
+    }
+    // Not yet shown: the frame goes around the client with its top-left corner where asked.
+    return QRect(pos(), size().grownBy(m_frameMargins));
 }
 
 void CMainWindow::changeEvent(QEvent* event)
@@ -581,6 +673,8 @@ void CMainWindow::closeEvent(QCloseEvent* event)
     }
     // Hide, wait, zoom to the pointer, then go: a running game is simply lost.
     m_bClosing = true;
+    // Hidden, the window has no frame any more: the closing rectangles start from the last one.
+    m_lastFrame = frameGeometry();
     hide();
     FlushWindowSystem();
     QThread::msleep(200);
@@ -600,4 +694,5 @@ void CMainWindow::Teardown()
     m_bTornDown = true;
     m_shell.SaveHonorRoll(*m_world);
     m_timer.stop();
+    m_nestedTimer.stop();
 }

@@ -6,6 +6,8 @@
 #include "ui/QtGameHost.h"
 
 #include <QMainWindow>
+#include <QPointer>
+#include <QWindow>
 #include <QTimer>
 
 #include <memory>
@@ -29,12 +31,13 @@ class CMainWindow : public QMainWindow {
     Q_OBJECT
 public:
     struct COptions {
-        // Not an aggregate, so that call sites naming the first options need not name all.
         explicit COptions(bool zoom = true, bool startTimer = true,
                           std::optional<unsigned int> seed = std::nullopt)
-            : bZoom(zoom), bStartTimer(startTimer), oSeed(seed) {}
-        bool bZoom = true;  // the opening and closing zoom rectangles
-        bool bStartTimer = true;
+            : bZoom(zoom), bStartTimer(startTimer), oSeed(seed)
+        {
+        }
+        bool bZoom;  // the opening and closing zoom rectangles
+        bool bStartTimer;
         // The generator's seed; without one it is seeded from the clock, as a game should be.
         std::optional<unsigned int> oSeed;
         // The play field's pixels shown as n x n screen pixels; one that does not fit the
@@ -61,6 +64,10 @@ public:
     void OnCommand(int nID);
     void OnAppExit();
     void AnimateZoom(bool bIn);
+    // The window's rectangle on the screen, frame included, as the zoom rectangles use it:
+    // before the first show from the frame the window manager announced, after the close from
+    // the last frame shown.
+    QRect ZoomWindowRect() const;
 
     int Scale() const { return m_nScale; }
     // Shows the field at n x n; refused (false) outside 1..kMaxScale or where the window
@@ -70,21 +77,16 @@ public:
 
     // Around every modal window: the game stands still whatever the window manager does. The
     // window's own activation is not followed until the outermost modal window has closed, so
-    // no activation that arrives between two dialogs lets a nested tick run.
+    // no activation that arrives between two dialogs lets a nested tick run; then only an
+    // active window resumes, an inactive one waits for its activation.
     template <class F>
     auto WithAutoPause(F&& f) -> decltype(f())
     {
         struct CResume {
             CMainWindow& w;
-            ~CResume()
-            {
-                if (--w.m_nModalDepth == 0) {
-                    w.m_controls->OnActivate(WA_ACTIVE);
-                }
-            }
+            ~CResume() { w.EndModal(); }
         } resume{*this};
-        ++m_nModalDepth;
-        m_controls->OnActivate(WA_INACTIVE);
+        BeginModal();
         return f();
     }
 
@@ -106,6 +108,11 @@ private:
 
     void CreateMenu();
     void CreateScaleKeys();
+    void BeginModal();
+    void EndModal();
+    void OnNestedTimer();
+    bool IsOurs(const QWindow* w) const;
+    void OnFocusWindowChanged(QWindow* focus);
     void OnGameOver();
     void Teardown();
 
@@ -119,8 +126,18 @@ private:
     int m_nScale = 1;
     QSize m_chrome;  // the window's size beyond the play field: the menu bar
     QWidget* m_playField = nullptr;
+    enum { kFrameWaitMilliseconds = 500 };
     QTimer m_timer;
+    // Qt delivers no event of m_timer while its own handler runs, so under a modal window
+    // opened from inside a tick the nested ticks come from this one.
+    QTimer m_nestedTimer;
+    bool m_bInTick = false;
+    // Whether the focus is in this window or one of its modal windows.
+    bool m_bFocusOurs = false;
+    QPointer<QWindow> m_pLastFocus;
     COptions m_options;
+    QMargins m_frameMargins;
+    QRect m_lastFrame;
     bool m_bClosing = false;
     bool m_bTornDown = false;
 };

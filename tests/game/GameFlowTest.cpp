@@ -279,6 +279,75 @@ TEST_F(GameFlowTest, NewGameDuringTheGameOverCountdownSendsNothing)
     EXPECT_EQ(w.m_bShipAlive, 1);
 }
 
+// A game ended by command stays on the field, but nothing there may bring it back to life:
+// neither an attacker reaching the ship nor a stage clear whose banner would resume play.
+TEST_F(GameFlowTest, AGameEndedByCommandNeverPlaysAgainUntilStart)
+{
+    enum Attacker { kJellyfish, kExplosion, kShot };
+    for (Attacker attacker : {kJellyfish, kExplosion, kShot}) {
+        StartGame();
+        w.m_nLives = 3;
+        w.m_nShipX = 200;
+        w.m_nSubsSpawned = 31;
+        w.OnGameEnd();
+        if (attacker == kJellyfish)
+            PlaceJelly(0, 220, 40);
+        else if (attacker == kExplosion)
+            PlaceExplosion(0, 210, 30);
+        else
+            PlaceIdleMine(CGameWorld::kCharges, 220, 40);
+        PlaceFish(0, 600, 200);  // leaves the field: a stage-clear test past the quota
+        for (int t = 0; t < 100; ++t)
+            w.Tick();
+        EXPECT_EQ(w.m_nLives, 3) << attacker;
+        EXPECT_EQ(w.m_bShipAlive, 1) << attacker;
+        EXPECT_EQ(w.m_nShipX, 200) << attacker << ": the ship stays where it was";
+        EXPECT_EQ(w.m_bPlaying, 0) << attacker;
+        EXPECT_EQ(w.m_nStage, 0) << attacker << ": no stage clear";
+        EXPECT_EQ(w.m_banner.m_strLine1, "游戏结束") << attacker;
+    }
+
+    w.OnGameStart();
+    w.m_nSubsSpawned = 31;
+    w.CheckStageClear();
+    EXPECT_EQ(w.m_nStage, 1) << "a new game clears stages again";
+    w.m_nShipX = 200;
+    w.m_bShipAlive = 1;
+    PlaceJelly(0, 220, 40);
+    w.Tick();
+    EXPECT_EQ(w.m_nLives, 4) << "and its ship can be hit again";
+}
+
+// A game abandoned by Start during its game-over countdown leaves nothing of the countdown:
+// the new game's first stage clear keeps its own banner, and its own game over waits 31 ticks.
+TEST_F(GameFlowTest, StartDuringTheGameOverCountdownLeavesNoLostShipBehind)
+{
+    for (int abandonedAfter : {1, 20, 30}) {
+        StartGame();
+        w.m_nLives = 1;
+        w.HitShip();
+        for (int t = 0; t < abandonedAfter; ++t)
+            w.Tick();
+        StartGame();
+
+        w.m_nSubsSpawned = 31;
+        w.NuclearStrike();
+        w.Tick();
+        EXPECT_EQ(w.m_banner.m_strLine1, "祝贺你通过第 1 关") << abandonedAfter;
+        EXPECT_EQ(w.m_nLives, 5) << abandonedAfter;
+
+        StartGame();
+        w.m_nLives = 1;
+        w.HitShip();
+        int sentAfter = 0;
+        for (int t = 1; t <= 40 && host.Count(Kind::GameOver) == 0; ++t) {
+            w.Tick();
+            sentAfter = t;
+        }
+        EXPECT_EQ(sentAfter, 31) << abandonedAfter;
+    }
+}
+
 TEST_F(GameFlowTest, StartPromptShowsBeforeTheFirstGame)
 {
     EXPECT_EQ(w.m_banner.m_bActive, 1);

@@ -211,7 +211,8 @@ TEST_F(WindowTest, HiddenSequenceOpensTheStageSelectionPresetToTheStage)
     EXPECT_EQ(World().m_nStartStage, 11);
     EXPECT_EQ(World().m_bClean, 0);
     EXPECT_EQ(World().m_nLives, 5);
-    EXPECT_NE(World().m_nPauseState, 1) << "resumed after the dialog";
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_NE(World().m_nPauseState, 1) << "resumed with the window's activation after the dialog";
 }
 
 TEST_F(WindowTest, DigitWithTheRulerMovesTheShipTheKeypadDigitDoesNot)
@@ -253,7 +254,8 @@ TEST_F(WindowTest, NestedTickDuringAModalWindowChangesNothing)
     });
     window.Host().ShowStageClearMessage("恭喜你");
     EXPECT_TRUE(answered);
-    EXPECT_EQ(World().m_nPauseState, 2) << "the automatic pause ends with the box";
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_EQ(World().m_nPauseState, 2) << "the window's activation after the box resumes";
 }
 
 TEST_F(WindowTest, CloseSavesTheHonorRollOnceAndStopsTicking)
@@ -289,6 +291,93 @@ TEST_F(WindowTest, AnActivationBetweenTwoModalWindowsDoesNotResume)
         return 0;
     });
     EXPECT_EQ(World().m_nPauseState, 2) << "resumed once the modal windows are gone";
+}
+
+// The shell's modal windows as plain boxes, so that a test can answer them.
+struct CBoxShell : CShellServices {
+    static void RunBox(QWidget* parent)
+    {
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Brinefall"), QStringLiteral("x"),
+                        QMessageBox::Ok, parent);
+        box.exec();
+    }
+    void OnGameOver(QWidget* parent, CGameWorld& world) override
+    {
+        world.m_nStartStage = 0;
+        RunBox(parent);
+    }
+    void ShowAbout(QWidget* parent) override { RunBox(parent); }
+};
+
+// Only an activation of the main window ends the automatic pause: a modal window closed
+// while another window is active leaves the game paused until the main window is activated.
+TEST_F(WindowTest, AModalWindowClosedWhileAnotherWindowIsActiveLeavesTheGamePaused)
+{
+    CBoxShell boxes;
+    CMainWindow w(boxes, hooks, CMainWindow::COptions(false, false, 1u));
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(&w, Qt::Key_F2);
+    QWidget other;
+    bool answered = false;
+    AnswerModal([&](QWidget* modal) {
+        other.show();
+        other.activateWindow();
+        answered = QTest::qWaitForWindowActive(&other);
+        modal->close();
+    });
+    w.OnCommand(ID_APP_ABOUT);
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(w.World().m_nPauseState, 1) << "resumed behind another window";
+    const auto paused = Snapshot(w.World());
+    w.OnTimer();
+    EXPECT_EQ(Snapshot(w.World()), paused);
+
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    EXPECT_EQ(w.World().m_nPauseState, 2) << "the activation resumes";
+}
+
+// A modal window opened from inside a tick (here the game-over entry) still gets the nested
+// ticks, which draw the pause message over the last frame and change nothing else.
+TEST_F(WindowTest, NestedTicksUnderTheGameOverEntryDrawThePauseMessage)
+{
+    CBoxShell boxes;
+    CMainWindow w(boxes, hooks, CMainWindow::COptions(false, false, 1u));
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(&w, Qt::Key_F2);
+    CGameWorld& world = w.World();
+    world.m_nLives = 1;
+    world.HitShip();
+    for (int i = 0; i < 30; ++i) {
+        w.OnTimer();
+    }
+    ASSERT_EQ(world.g_nGameOverTicks, 30) << "the next tick sends the game over";
+    const QRect pauseText(160, 160, 200, 20);
+    ASSERT_FALSE(HasColour(w.Host().WindowImage(), pauseText, qRgb(255, 255, 0)));
+
+    bool drawn = false;
+    bool unchanged = false;
+    bool answered = false;
+    AnswerModal([&](QWidget* modal) {
+        const auto before = Snapshot(world);
+        drawn = QTest::qWaitFor(
+            [&] { return HasColour(w.Host().WindowImage(), pauseText, qRgb(255, 255, 0)); },
+            5000);
+        unchanged = Snapshot(world) == before;
+        answered = true;
+        modal->close();
+    });
+    // The real timer, so that the entry opens inside its handler.
+    w.GameTimer().start();
+    const bool opened = QTest::qWaitFor([&] { return answered; }, 10000);
+    w.GameTimer().stop();
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(drawn) << "no pause message under the entry";
+    EXPECT_TRUE(unchanged);
 }
 
 TEST_F(WindowTest, OnlyPointerMovesOverTheFieldSteer)

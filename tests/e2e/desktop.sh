@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The window on a real desktop: a private X server with a small window manager, first for the
+# window's own tests on X (desktop tests binary), then for the real game, whose main window,
+# found by its process id, must tell the window manager caption, menu, minimize and close only.
+#
+#   desktop.sh path/to/brinefall_desktop_tests path/to/brinefall
+set -uo pipefail
+tests=${1:?usage: desktop.sh path/to/brinefall_desktop_tests path/to/brinefall}
+game=${2:?usage: desktop.sh path/to/brinefall_desktop_tests path/to/brinefall}
+for tool in Xvfb openbox xprop xdotool; do
+    command -v "$tool" > /dev/null || { echo "skipped: $tool is missing"; exit 77; }
+done
+
+work=$(mktemp -d)
+xvfb_pid="" wm_pid="" game_pid=""
+cleanup() {
+    [[ -n $game_pid ]] && kill -KILL "$game_pid" 2> /dev/null && wait "$game_pid" 2> /dev/null
+    [[ -n $wm_pid ]] && kill "$wm_pid" 2> /dev/null && wait "$wm_pid" 2> /dev/null
+    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2> /dev/null && wait "$xvfb_pid" 2> /dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.05; done
+[[ -s $work/display ]] || fail "Xvfb did not start: $(tail -2 "$work/xvfb.log")"
+DISPLAY=:$(tr -dc 0-9 < "$work/display")
+export DISPLAY
+mkdir -m 700 "$work/home" "$work/runtime" "$work/wm"
+
+cat > "$work/openbox.xml" << 'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
+</openbox_config>
+XML
+HOME=$work/wm XDG_RUNTIME_DIR=$work/runtime openbox --config-file "$work/openbox.xml" \
+    > "$work/openbox.log" 2>&1 &
+wm_pid=$!
+for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id' && break
+    sleep 0.05
+done
+xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id' ||
+    fail "openbox did not start: $(tail -2 "$work/openbox.log")"
+
+export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
+unset WAYLAND_DISPLAY XDG_CONFIG_HOME
+# The X platform's own libraries (D-Bus) keep memory to the end.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$tests" ||
+    fail "the window's tests on X"
+
+QT_QPA_PLATFORM=xcb ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    "$game" --seed 1 > "$work/game.log" 2>&1 &
+game_pid=$!
+# The game's main window: a window of the process that the window manager manages, by the
+# process id it sees (the zoom rectangles have an unmanaged window of their own meanwhile).
+wid=""
+for _ in $(seq 300); do
+    for w in $(xdotool search --onlyvisible --pid "$game_pid" 2> /dev/null); do
+        [[ $(xprop -id "$w" _NET_WM_PID 2> /dev/null) == *"= $game_pid" ]] || continue
+        [[ $(xprop -id "$w" _NET_WM_ALLOWED_ACTIONS 2> /dev/null) == *_NET_WM_ACTION_CLOSE* ]] &&
+            wid=$w
+    done
+    [[ -n $wid ]] && break
+    kill -0 "$game_pid" 2> /dev/null || fail "the game exited: $(tail -5 "$work/game.log")"
+    sleep 0.1
+done
+[[ -n $wid ]] || fail "no game window"
+# Flags 3 (functions and decorations), functions move, minimize and close (0x2c).
+hints=$(xprop -id "$wid" _MOTIF_WM_HINTS)
+[[ $hints == *"= 0x3, 0x2c, "* ]] || fail "hints of the game's window: $hints"
+actions=$(xprop -id "$wid" _NET_WM_ALLOWED_ACTIONS)
+[[ $actions == *_NET_WM_ACTION_MINIMIZE* ]] || fail "no minimize: $actions"
+[[ $actions != *MAXIMIZE* && $actions != *RESIZE* ]] || fail "resizable: $actions"
+echo "the game's window: $hints"
