@@ -4,8 +4,8 @@
 #include "ui/Platform.h"
 #include "ui/ShellServices.h"
 #include "ui/WindowPad.h"
-#include "ui/X11Present.h"
 #include "ui/X11Frame.h"
+#include "ui/X11Present.h"
 #include "ui/Zoom.h"
 
 #include <QAction>
@@ -339,16 +339,19 @@ CMainWindow::CMainWindow(CShellServices& shell, CAppHooks& hooks, COptions optio
     if (CurrentPlatform().bPlacesWindow) {
         move(70, 40);
     }
-    for (int n = std::min<int>(m_options.nScale, kMaxScale); n > 1; --n) {
-        if (SetScale(n)) {
-            break;
-        }
-    }
 
     ApplyFrameHintsToEveryWindow();
     if (m_options.bZoom) {
         // The rectangles end on the window's outer frame, which exists only once it is shown.
         m_frameMargins = RequestFrameExtents(this, kFrameWaitMilliseconds).value_or(QMargins());
+    }
+    // The largest scale up to the one asked for that fits, frame included.
+    for (int n = std::min<int>(m_options.nScale, kMaxScale); n > 1; --n) {
+        if (SetScale(n)) {
+            break;
+        }
+    }
+    if (m_options.bZoom) {
         AnimateZoom(true);
     }
     m_timer.setTimerType(Qt::PreciseTimer);
@@ -462,9 +465,10 @@ bool CMainWindow::ScaleFits(int n) const
     if (!s) {
         return false;
     }
-    // The frame the window manager adds is known once the window is shown; before that,
-    // only the client area is counted.
-    const QSize frame = frameGeometry().size() - geometry().size();
+    // The frame the window manager adds: as shown, or as it said it would be.
+    const QSize frame = isVisible() ? frameGeometry().size() - geometry().size()
+                                    : QSize(m_frameMargins.left() + m_frameMargins.right(),
+                                            m_frameMargins.top() + m_frameMargins.bottom());
     const QSize field(CQtGameHost::kWidth * n, CQtGameHost::kHeight * n);
     const QSize whole = field + m_chrome + frame;
     const QSize area = s->availableGeometry().size();

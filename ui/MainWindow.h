@@ -31,12 +31,13 @@ class CMainWindow : public QMainWindow {
     Q_OBJECT
 public:
     struct COptions {
-        // Not an aggregate, so that call sites naming the first options need not name all.
         explicit COptions(bool zoom = true, bool startTimer = true,
                           std::optional<unsigned int> seed = std::nullopt)
-            : bZoom(zoom), bStartTimer(startTimer), oSeed(seed) {}
-        bool bZoom = true;  // the opening and closing zoom rectangles
-        bool bStartTimer = true;
+            : bZoom(zoom), bStartTimer(startTimer), oSeed(seed)
+        {
+        }
+        bool bZoom;  // the opening and closing zoom rectangles
+        bool bStartTimer;
         // The generator's seed; without one it is seeded from the clock, as a game should be.
         std::optional<unsigned int> oSeed;
         // The play field's pixels shown as n x n screen pixels; one that does not fit the
@@ -106,12 +107,12 @@ private:
     friend class CWindowHost;
 
     void CreateMenu();
+    void CreateScaleKeys();
     void BeginModal();
     void EndModal();
     void OnNestedTimer();
     bool IsOurs(const QWindow* w) const;
     void OnFocusWindowChanged(QWindow* focus);
-    void CreateScaleKeys();
     void OnGameOver();
     void Teardown();
 
