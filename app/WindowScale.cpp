@@ -9,8 +9,11 @@
 
 namespace {
 
-const char* const kGroup = "Window";
-const char* const kScale = "Scale";
+// A group of its own, apart from the honor roll's section.
+QString Key()
+{
+    return QStringLiteral("Window/Scale");
+}
 
 // QSettings reads a file whole: a FIFO, a device or a huge file is left alone.
 bool Readable(const QString& file)
@@ -37,8 +40,7 @@ int LoadWindowScale()
     }
     QSettings profile(file, QSettings::IniFormat);
     bool ok = false;
-    const int n = profile.value(QStringLiteral("%1/%2").arg(QLatin1String(kGroup), QLatin1String(kScale)))
-                      .toInt(&ok);
+    const int n = profile.value(Key()).toInt(&ok);
     return ok && n >= 1 && n <= CMainWindow::kMaxScale ? n : 1;
 }
 
@@ -49,7 +51,7 @@ bool SaveWindowScale(int n)
         return false;
     }
     QSettings profile(file, QSettings::IniFormat);
-    profile.setValue(QStringLiteral("%1/%2").arg(QLatin1String(kGroup), QLatin1String(kScale)), n);
+    profile.setValue(Key(), n);
     profile.sync();
     return profile.status() == QSettings::NoError;
 }

@@ -61,7 +61,6 @@ public:
         }
     }
 
-    int Scale() const { return m_nScale; }
     void SetScale(int n)
     {
         m_nScale = n;
@@ -192,7 +191,10 @@ private:
     }
 
     // What the window shows: the shown frame, with the pause message over it if there is one.
-    QImage View() const { return m_host.HasWindowTexts() ? m_host.WindowImage() : m_host.ShownFrame(); }
+    QImage View() const
+    {
+        return m_host.HasWindowTexts() ? m_host.WindowImage() : m_host.ShownFrame();
+    }
 
     CMainWindow& m_window;
     CQtGameHost& m_host;

@@ -145,8 +145,8 @@ struct CX11Present::CState {
             }
             b.pData = static_cast<unsigned char*>(p);
             b.seg = xcb_generate_id(pConnection);
-            xcb_generic_error_t* error =
-                xcb_request_check(pConnection, xcb_shm_attach_checked(pConnection, b.seg, b.nShmId, 0));
+            xcb_generic_error_t* error = xcb_request_check(
+                pConnection, xcb_shm_attach_checked(pConnection, b.seg, b.nShmId, 0));
             // Once the server holds it, the segment goes with the last of us to detach: nothing
             // is left behind by a crash.
             shmctl(b.nShmId, IPC_RMID, nullptr);
@@ -180,7 +180,8 @@ std::unique_ptr<CX11Present> CX11Present::Create(unsigned long window)
     }
     xcb_get_window_attributes_reply_t* attributes =
         xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
-    xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
     bool fits = false;
     int depth = 0;
     if (attributes && geometry) {
@@ -190,7 +191,8 @@ std::unique_ptr<CX11Present> CX11Present::Create(unsigned long window)
         fits = visual && visual->_class == XCB_VISUAL_CLASS_TRUE_COLOR && depth == 24 &&
                visual->red_mask == 0xff0000u && visual->green_mask == 0x00ff00u &&
                visual->blue_mask == 0x0000ffu &&
-               setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST && ZPixmapIs32Bits(setup, depth);
+               setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST &&
+               ZPixmapIs32Bits(setup, depth);
     }
     std::free(attributes);
     std::free(geometry);

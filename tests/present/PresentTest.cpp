@@ -113,7 +113,10 @@ TEST_P(ChangedRectanglesTest, WindowShowsTheWholeFrameAfterEveryTickOfABusyGame)
             act([](CMainWindow& m) { m.World().ApplyItem(1); });  // everything explodes
         } else {
             const int key = r / 7 % 6;
-            const int code = key == 0 ? 0x25 : key == 1 ? 0x27 : key == 2 ? 0x30 + (r >> 8) % 10 : 0x20;
+            const int code = key == 0   ? 0x25
+                             : key == 1 ? 0x27
+                             : key == 2 ? 0x30 + static_cast<int>((r >> 8) % 10)
+                                        : 0x20;
             act([&](CMainWindow& m) {
                 m.Controls().OnKeyDown(code);
                 if ((r >> 4) % 3 != 0) {
@@ -127,11 +130,13 @@ TEST_P(ChangedRectanglesTest, WindowShowsTheWholeFrameAfterEveryTickOfABusyGame)
             m.OnTimer();
         });
         LetWindowsPaint();
-        ASSERT_EQ(changed.World().m_nShipX, whole.World().m_nShipX) << "the games parted at tick " << tick;
+        ASSERT_EQ(changed.World().m_nShipX, whole.World().m_nShipX)
+            << "the games parted at tick " << tick;
         Note(changed.World(), seen);
 
-        const QImage expected = whole.Host().WindowImage().scaled(
-            whole.Host().WindowImage().size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        const QImage reference = whole.Host().WindowImage();
+        const QImage expected = reference.scaled(reference.size() * scale, Qt::IgnoreAspectRatio,
+                                                 Qt::FastTransformation);
         const QImage shown = FieldOnScreen(changed);
         ASSERT_EQ(shown.size(), expected.size());
         if (shown != expected) {

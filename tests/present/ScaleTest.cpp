@@ -72,7 +72,8 @@ TEST(ScaleTest, KeysStepBetweenOneAndFourAndTheWindowKeepsOneSizeAtEach)
         EXPECT_EQ(window.Scale(), step.nScale);
         EXPECT_EQ(window.PlayField()->size(), field);
         EXPECT_EQ(window.size(), field + chrome) << "the menu bar keeps its height";
-        EXPECT_EQ(window.minimumSize(), window.maximumSize()) << "no resizing by the window manager";
+        EXPECT_EQ(window.minimumSize(), window.maximumSize())
+            << "no resizing by the window manager";
         EXPECT_EQ(window.menuBar()->height(), menuHeight);
     }
     EXPECT_EQ(chosen, (std::vector<int>{2, 3, 4, 3, 1, 2})) << "refused steps choose nothing";
