@@ -78,6 +78,17 @@ public:
             if (isVisible()) {
                 present->Put(View(), changed, m_nScale);
             }
+            // Only the pause message is drawn on the window: while it is up the field stands
+            // still, so a minimized or covered window comes back with it at once.
+            const int held = m_host.HasWindowTexts() ? m_nScale : 0;
+            if (held != m_nHeldScale) {
+                if (held) {
+                    present->HoldAsBackground(View(), m_nScale);
+                } else {
+                    present->DropBackground();
+                }
+                m_nHeldScale = held;
+            }
             return;
         }
         if (m_nScale == 1) {
@@ -199,6 +210,7 @@ private:
     CMainWindow& m_window;
     CQtGameHost& m_host;
     int m_nScale = 1;
+    int m_nHeldScale = 0;  // the scale of the picture the window keeps as its background, or 0
     bool m_bNative = false;
     std::unique_ptr<CX11Present> m_present;
 };

@@ -215,6 +215,35 @@ std::unique_ptr<CX11Present> CX11Present::Create(unsigned long window)
 
 void CX11Present::Put(const QImage& view, const QRegion& region, int scale)
 {
+    PutInto(m_state->window, view, region, scale);
+}
+
+void CX11Present::HoldAsBackground(const QImage& view, int scale)
+{
+    CState& s = *m_state;
+    const xcb_pixmap_t pixmap = xcb_generate_id(s.pConnection);
+    xcb_create_pixmap(s.pConnection, static_cast<uint8_t>(s.nDepth), pixmap, s.window,
+                      static_cast<uint16_t>(view.width() * scale),
+                      static_cast<uint16_t>(view.height() * scale));
+    PutInto(pixmap, view, QRegion(view.rect()), scale);
+    const uint32_t value = pixmap;
+    xcb_change_window_attributes(s.pConnection, s.window, XCB_CW_BACK_PIXMAP, &value);
+    // The window keeps the pixmap for as long as it is its background.
+    xcb_free_pixmap(s.pConnection, pixmap);
+    xcb_flush(s.pConnection);
+}
+
+void CX11Present::DropBackground()
+{
+    CState& s = *m_state;
+    const uint32_t none = XCB_BACK_PIXMAP_NONE;
+    xcb_change_window_attributes(s.pConnection, s.window, XCB_CW_BACK_PIXMAP, &none);
+    xcb_flush(s.pConnection);
+}
+
+void CX11Present::PutInto(unsigned int drawable, const QImage& view, const QRegion& region,
+                          int scale)
+{
     CState& s = *m_state;
     const int width = view.width() * scale;
     // At least one shelf as tall as a scaled row of the field.
@@ -263,7 +292,7 @@ void CX11Present::Put(const QImage& view, const QRegion& region, int scale)
                                 static_cast<std::size_t>(w) * 4);
                 }
             }
-            xcb_shm_put_image(s.pConnection, s.window, s.gc, static_cast<uint16_t>(s.nWidth),
+            xcb_shm_put_image(s.pConnection, drawable, s.gc, static_cast<uint16_t>(s.nWidth),
                               static_cast<uint16_t>(s.nHeight), static_cast<uint16_t>(s.nShelfX),
                               static_cast<uint16_t>(s.nShelfTop), static_cast<uint16_t>(w),
                               static_cast<uint16_t>(h), static_cast<int16_t>(r.left() * scale),

@@ -22,7 +22,15 @@ public:
     // origin. view is 32-bit RGB.
     void Put(const QImage& view, const QRegion& region, int scale);
 
+    // While a picture stands still (the pause), the server keeps a copy of it as the window's
+    // background and paints it itself the moment the window is restored or uncovered, before
+    // the program has had its turn to repaint.
+    void HoldAsBackground(const QImage& view, int scale);
+    void DropBackground();
+
 private:
+    void PutInto(unsigned int drawable, const QImage& view, const QRegion& region, int scale);
+
     struct CState;
     explicit CX11Present(std::unique_ptr<CState> state);
     std::unique_ptr<CState> m_state;
