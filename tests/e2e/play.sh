@@ -102,17 +102,15 @@ for _ in $(seq 50); do
 done
 [[ -n $x1 ]] || fail "no ship after the arrow was let go"
 
-# A charge sinks from the ship's middle: sea pixels there that are not the gradient.
-off_sea() {  # shot y left: pixels of row y, x in left..left+14, that differ from the sea
-    row "$1" $((top + $2)) | awk -v l="$3" -v g=$((195 - $2)) \
-        '$1 >= l && $1 < l + 15 && !($2 == g && $3 == g && $4 == 255) { c++ } END { print c + 0 }'
-}
+# A charge sinks from the ship's middle: pixels of the band below it, 15 wide and rows 60..100,
+# that are not the sea's gradient there. One crop per shot, so that a poll is quick enough not
+# to miss the charge on a loaded machine.
 charge_pixels() {  # shot ship_x
-    local left=$(($2 - x0 + 218 + 25)) n=0 y
-    for ((y = 60; y <= 100; y += 2)); do
-        n=$((n + $(off_sea "$1" "$y" "$left")))
-    done
-    echo "$n"
+    local left=$(($2 - x0 + 218 + 25))
+    convert "$work/$1.png" -crop "15x41+$left+$((top + 60))" -depth 8 txt:- |
+        awk -F'[(),:]' 'NR > 1 { y = $2 + 60; g = 195 - y
+                                 if (y % 2 == 0 && !($4 == g && $5 == g && $6 == 255)) c++ }
+                        END { print c + 0 }'
 }
 before=$(charge_pixels moved "$x1")
 ((before == 0)) || fail "something already below the ship: $before pixels"
