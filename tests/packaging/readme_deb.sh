@@ -5,7 +5,7 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 "$top/scripts/setup"
-cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF > /dev/null
+cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DBRINEFALL_SANITIZE=OFF > /dev/null
 cmake --build "$top/build" -j"$(nproc)" > /dev/null
 (cd "$top/build" && rm -f brinefall_*.deb && cpack -G DEB > /dev/null)
 debs=("$top"/build/brinefall_*_*.deb)
