@@ -40,16 +40,12 @@ fail() {
     [[ -s $work/game.log ]] && tail -5 "$work/game.log"
     exit 1
 }
+. "$(dirname "$0")/x11.sh"
 deadline=$((SECONDS + bound))
 in_time() { ((SECONDS < deadline)) || fail "over the ${bound} s bound while $1"; }
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.05; done
-[[ -s $work/display ]] || fail "Xvfb did not start: $(tail -2 "$work/xvfb.log")"
-DISPLAY=:$(tr -dc 0-9 < "$work/display")
-export DISPLAY
-mkdir -m 700 "$home" "$work/runtime" "$work/wm"
+x11_start_server
+mkdir -m 700 "$home" "$work/runtime"
 
 # The window manager gives focus to new windows and closes the active one on Alt+F4.
 cat > "$work/openbox.xml" << 'EOF'
@@ -59,31 +55,12 @@ cat > "$work/openbox.xml" << 'EOF'
   <keyboard><keybind key="A-F4"><action name="Close"/></keybind></keyboard>
 </openbox_config>
 EOF
-HOME=$work/wm XDG_RUNTIME_DIR=$work/runtime openbox --config-file "$work/openbox.xml" \
-    > "$work/openbox.log" 2>&1 &
-wm_pid=$!
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id' && break
-    sleep 0.05
-done
-xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id' ||
-    fail "openbox did not start: $(tail -2 "$work/openbox.log")"
+x11_start_wm "$work/openbox.xml"
 
 game_alive() { [[ -n $game_pid ]] && kill -0 "$game_pid" 2> /dev/null; }
 # The tools read titles in UTF-8; the game runs with no locale at all, as on a bare system.
 export LC_ALL=C.UTF-8
-# A visible window of the game's process whose _NET_WM_NAME is exactly this title: the process id
-# and the UTF-8 title do not depend on any locale, as the legacy WM_NAME does.
-find_window() {
-    local w
-    game_alive || return 0
-    for w in $(xdotool search --onlyvisible --pid "$game_pid" 2> /dev/null); do
-        if [[ $(xprop -id "$w" -notype _NET_WM_NAME 2> /dev/null) == "_NET_WM_NAME = \"$1\"" ]]; then
-            echo "$w"
-            return 0
-        fi
-    done
-}
+find_window() { game_alive && x11_window "$game_pid" "$1"; }
 # Polls for a visible window with exactly this title; prints its id.
 wait_window() {
     local end=$((SECONDS + $2)) w

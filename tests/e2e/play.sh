@@ -16,12 +16,9 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
+. "$(dirname "$0")/x11.sh"
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.05; done
-[[ -s $work/display ]] || fail "Xvfb did not start: $(tail -2 "$work/xvfb.log")"
-export DISPLAY=:$(tr -dc 0-9 < "$work/display")
+x11_start_server
 
 mkdir -m 700 "$work/home" "$work/runtime"
 # The tools read titles in UTF-8; the game runs with no locale at all, as on a bare system.
@@ -31,21 +28,9 @@ env -u LANG -u LANGUAGE -u LC_ALL -u LC_CTYPE -u LC_MESSAGES -u WAYLAND_DISPLAY 
     ASAN_OPTIONS=detect_leaks=0 "$game" --seed 1 > "$work/game.log" 2>&1 &
 game_pid=$!
 
-# The game's window: of its process's visible windows the one whose UTF-8 title is Brinefall
-# (titles in other encodings depend on the locale, the pid does not; the opening zoom has a
-# window of its own).
-find_window() {
-    local w
-    for w in $(xdotool search --onlyvisible --pid "$game_pid" 2> /dev/null); do
-        if [[ $(xprop -id "$w" -notype _NET_WM_NAME 2> /dev/null) == '_NET_WM_NAME = "Brinefall"' ]]; then
-            echo "$w"
-            return 0
-        fi
-    done
-}
 wid=""
 for _ in $(seq 300); do
-    wid=$(find_window)
+    wid=$(x11_window "$game_pid" Brinefall)
     [[ -n $wid ]] && break
     kill -0 "$game_pid" 2> /dev/null || break
     sleep 0.1

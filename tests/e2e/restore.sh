@@ -24,6 +24,7 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
+. "$(dirname "$0")/x11.sh"
 # Polls a command until it succeeds, for at most about ten seconds.
 until_true() {
     local _
@@ -31,11 +32,8 @@ until_true() {
     return 1
 }
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-until_true test -s "$work/display" || fail "Xvfb did not start: $(tail -2 "$work/xvfb.log")"
-export DISPLAY=:$(tr -dc 0-9 < "$work/display")
-mkdir -m 700 "$work/home" "$work/runtime" "$work/wm"
+x11_start_server
+mkdir -m 700 "$work/home" "$work/runtime"
 
 # The window manager's own restore animation would clip the window while it runs: off, so that
 # only the program's part is seen.
@@ -46,26 +44,13 @@ cat > "$work/openbox.xml" << 'XML'
   <theme><animateIconify>no</animateIconify></theme>
 </openbox_config>
 XML
-HOME=$work/wm XDG_RUNTIME_DIR=$work/runtime openbox --config-file "$work/openbox.xml" \
-    > "$work/openbox.log" 2>&1 &
-wm_pid=$!
-wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id'; }
-until_true wm_up || fail "openbox did not start"
+x11_start_wm "$work/openbox.xml"
 
 env -u LANG -u LANGUAGE -u LC_ALL -u WAYLAND_DISPLAY HOME="$work/home" \
     XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 \
     "$game" --seed 1 > "$work/game.log" 2>&1 &
 game_pid=$!
-find_window() {
-    local w
-    for w in $(xdotool search --onlyvisible --pid "$game_pid" 2> /dev/null); do
-        if [[ $(xprop -id "$w" -notype _NET_WM_NAME 2> /dev/null) == '_NET_WM_NAME = "Brinefall"' ]]; then
-            echo "$w"
-            return 0
-        fi
-    done
-    return 1
-}
+find_window() { x11_window "$game_pid" Brinefall; }
 until_true find_window > /dev/null || fail "no window: $(tail -5 "$work/game.log")"
 wid=$(find_window)
 focused() { [[ $(xdotool getwindowfocus 2> /dev/null) == "$wid" ]]; }

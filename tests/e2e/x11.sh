@@ -1,0 +1,41 @@
+# Sourced by the end-to-end scripts: a private X server and window manager, and the game's
+# windows found by its process id and UTF-8 title, which no locale changes. The caller sets
+# $work (its scratch folder), defines fail(), and stops $xvfb_pid and $wm_pid by their ids.
+
+# A private Xvfb on a display of its own choosing; exports DISPLAY.
+x11_start_server() {
+    local _
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$work/display" \
+        > "$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.05; done
+    [[ -s $work/display ]] || fail "Xvfb did not start: $(tail -2 "$work/xvfb.log")"
+    DISPLAY=:$(tr -dc 0-9 < "$work/display")
+    export DISPLAY
+}
+
+# openbox with the configuration file $1, once it manages the screen.
+x11_start_wm() {
+    local _
+    mkdir -p -m 700 "$work/wm" "$work/wm-runtime"
+    HOME=$work/wm XDG_RUNTIME_DIR=$work/wm-runtime openbox --config-file "$1" \
+        > "$work/openbox.log" 2>&1 &
+    wm_pid=$!
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id' && return 0
+        sleep 0.05
+    done
+    fail "openbox did not start: $(tail -2 "$work/openbox.log")"
+}
+
+# The visible window of process $1 whose _NET_WM_NAME is exactly $2; prints its id.
+x11_window() {
+    local w
+    for w in $(xdotool search --onlyvisible --pid "$1" 2> /dev/null); do
+        if [[ $(xprop -id "$w" -notype _NET_WM_NAME 2> /dev/null) == "_NET_WM_NAME = \"$2\"" ]]; then
+            echo "$w"
+            return 0
+        fi
+    done
+    return 1
+}
