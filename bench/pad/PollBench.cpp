@@ -1,6 +1,8 @@
 // What reading the pads costs at every tick: SDL's device scan with no pad, and one idle pad.
 #include "ui/Gamepad.h"
 
+#include "tests/gamepad/VirtualPad.h"
+
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -22,15 +24,7 @@ void Poll(benchmark::State& state, bool bPad)
     int index = -1;
     if (bPad) {
         SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
-        SDL_VirtualJoystickDesc desc{};
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
-        desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
-        desc.name = "bench pad";
-        index = SDL_JoystickAttachVirtualEx(&desc);
+        index = AttachVirtualPad("bench pad");
     }
     {
         CQuietSink sink;

@@ -21,14 +21,10 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
+. "$(dirname "$0")/x11.sh"
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.05; done
-[[ -s $work/display ]] || fail "Xvfb did not start: $(tail -2 "$work/xvfb.log")"
-DISPLAY=:$(tr -dc 0-9 < "$work/display")
-export DISPLAY
-mkdir -m 700 "$work/home" "$work/runtime" "$work/wm"
+x11_start_server
+mkdir -m 700 "$work/home" "$work/runtime"
 
 cat > "$work/openbox.xml" << 'XML'
 <?xml version="1.0" encoding="UTF-8"?>
@@ -36,15 +32,7 @@ cat > "$work/openbox.xml" << 'XML'
   <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
 </openbox_config>
 XML
-HOME=$work/wm XDG_RUNTIME_DIR=$work/runtime openbox --config-file "$work/openbox.xml" \
-    > "$work/openbox.log" 2>&1 &
-wm_pid=$!
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id' && break
-    sleep 0.05
-done
-xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id' ||
-    fail "openbox did not start: $(tail -2 "$work/openbox.log")"
+x11_start_wm "$work/openbox.xml"
 
 export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
 unset WAYLAND_DISPLAY XDG_CONFIG_HOME

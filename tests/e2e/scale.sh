@@ -22,12 +22,9 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
+. "$(dirname "$0")/x11.sh"
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.05; done
-[[ -s $work/display ]] || fail "Xvfb did not start: $(tail -2 "$work/xvfb.log")"
-export DISPLAY=:$(tr -dc 0-9 < "$work/display")
+x11_start_server 1280x1024x24
 mkdir -m 700 "$work/home" "$work/runtime"
 
 wid=""

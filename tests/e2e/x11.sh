@@ -2,10 +2,11 @@
 # windows found by its process id and UTF-8 title, which no locale changes. The caller sets
 # $work (its scratch folder), defines fail(), and stops $xvfb_pid and $wm_pid by their ids.
 
-# A private Xvfb on a display of its own choosing; exports DISPLAY.
+# A private Xvfb on a display of its own choosing, with a screen of $1 (default 1024x768x24);
+# exports DISPLAY.
 x11_start_server() {
     local _
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$work/display" \
+    Xvfb -displayfd 3 -screen 0 "${1:-1024x768x24}" -nolisten tcp 3> "$work/display" \
         > "$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.05; done
