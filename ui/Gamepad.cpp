@@ -103,9 +103,15 @@ void CGamepad::Poll()
     if (!m_bStarted || m_bPolling) {
         return;
     }
+    const std::int64_t now = m_clock();
+    if (m_pads.empty()) {
+        if (now < m_nNextScanMs) {
+            return;
+        }
+        m_nNextScanMs = now + kIdleScanMs;
+    }
     m_bPolling = true;
     SDL_PumpEvents();
-    const std::int64_t now = m_clock();
     SDL_Event events[16];
     int n;
     while ((n = SDL_PeepEvents(events, 16, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0) {

@@ -14,6 +14,9 @@ struct _SDL_GameController;
 class CGamepad {
 public:
     using CClock = std::function<std::int64_t()>;  // milliseconds from any fixed start
+    // With no pad attached, the devices are looked over only this often: a pad is taken up
+    // this long after it is plugged in at the latest, and the ticks between cost nothing.
+    enum { kIdleScanMs = 250 };
 
     // Without a clock, SDL's own.
     explicit CGamepad(CPadMapping& mapping, CClock clock = {});
@@ -36,5 +39,6 @@ private:
     CClock m_clock;
     bool m_bStarted = false;
     bool m_bPolling = false;
+    std::int64_t m_nNextScanMs = INT64_MIN;  // with no pad, the time of the next look
     std::map<int, _SDL_GameController*> m_pads;  // by SDL's instance id
 };

@@ -56,6 +56,11 @@ void CPadMapping::OnPadRemoved(int nPad, std::int64_t nTimeMs)
 
 void CPadMapping::OnTime(std::int64_t nTimeMs)
 {
+    // With nothing held there is nothing to let go of or repeat; the next press looks up the
+    // target itself.
+    if (m_nHeld == 0) {
+        return;
+    }
     FollowTarget();
     if (m_target != EPadTarget::Play || m_nRepeatInput < 0 || nTimeMs < m_nNextRepeatMs) {
         return;

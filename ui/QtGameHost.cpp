@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -82,6 +83,14 @@ CQtGameHost::CQtGameHost(const QString& bitmapRoot)
     // needs to restore only what was drawn on it.
     m_shown = m_background.copy();
     m_frame = m_background.copy();
+    m_rowColours.resize(kHeight);
+    m_bRowsPlain = true;
+    for (int y = 0; y < kHeight; ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(m_background.constScanLine(y));
+        m_rowColours[static_cast<std::size_t>(y)] = row[0];
+        m_bRowsPlain = m_bRowsPlain && std::all_of(row, row + kWidth,
+                                                   [&](QRgb p) { return p == row[0]; });
+    }
 }
 
 CQtGameHost::~CQtGameHost() = default;
@@ -207,14 +216,19 @@ void CQtGameHost::CopyBackground()
         m_touched.assign(1, QRect(0, 0, kWidth, kHeight));
         return;
     }
-    // Everywhere else the frame still is the background.
+    // Everywhere else the frame still is the background. The sea has one colour per row, so
+    // restoring fills from the row's colour and never reads the background's pixels.
     const int stride = m_frame.bytesPerLine() / 4;
     QRgb* frame = reinterpret_cast<QRgb*>(m_frame.bits());
     const QRgb* back = reinterpret_cast<const QRgb*>(m_background.constBits());
     for (const QRect& r : m_drawn) {
         for (int y = r.top(); y <= r.bottom(); ++y) {
             const std::size_t at = static_cast<std::size_t>(y) * stride + r.left();
-            std::memcpy(frame + at, back + at, static_cast<std::size_t>(r.width()) * 4);
+            if (m_bRowsPlain) {
+                std::fill_n(frame + at, r.width(), m_rowColours[static_cast<std::size_t>(y)]);
+            } else {
+                std::memcpy(frame + at, back + at, static_cast<std::size_t>(r.width()) * 4);
+            }
         }
     }
     // What the last frame drew is background again: the window must follow there too.
@@ -301,6 +315,12 @@ QRegion CQtGameHost::CopyChangedToShown()
     }
     // Only rows that really differ are copied and shown: a status line drawn again with the
     // same texts, or an object that did not move, costs the window nothing.
+    // What stood still was restored and drawn again in the same place: look at it once.
+    std::sort(m_touched.begin(), m_touched.end(), [](const QRect& a, const QRect& b) {
+        return std::make_tuple(a.top(), a.left(), a.bottom(), a.right()) <
+               std::make_tuple(b.top(), b.left(), b.bottom(), b.right());
+    });
+    m_touched.erase(std::unique(m_touched.begin(), m_touched.end()), m_touched.end());
     QRegion changed;
     const int stride = m_frame.bytesPerLine() / 4;
     const QRgb* frame = reinterpret_cast<const QRgb*>(m_frame.constBits());

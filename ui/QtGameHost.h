@@ -94,6 +94,8 @@ private:
     QRegion CopyChangedToShown();
 
     QImage m_background;
+    std::vector<QRgb> m_rowColours;  // the background's colour of each row,
+    bool m_bRowsPlain = false;       // if each row has just one
     QImage m_frame;
     QImage m_shown;
     CSheet m_sheets[7];

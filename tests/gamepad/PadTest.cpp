@@ -244,23 +244,25 @@ TEST_F(PadTest, HeldDropButtonRepeatsAtTheKeyboardsRateAndOnlyTheLastPressedOne)
 TEST_F(PadTest, PadsPluggedInDuringPlayAreTakenUpAndUnpluggingReleasesTheirDirection)
 {
     rig.world.OnGameStart();
-    rig.Poll();
+    rig.Poll(0);
     ASSERT_EQ(rig.reader.PadCount(), 0);
 
+    // Without a pad the devices are looked over only now and then, but within the bound.
     auto pad = std::make_unique<CVirtualPad>();
-    rig.Poll();
+    rig.Poll(CGamepad::kIdleScanMs);
     ASSERT_EQ(rig.reader.PadCount(), 1);
     pad->Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
-    rig.Poll();
+    rig.Poll(CGamepad::kIdleScanMs + 1);
     ASSERT_EQ(rig.world.m_bLeftKey, 1);
 
     pad.reset();
-    rig.Poll();
+    rig.Poll(CGamepad::kIdleScanMs + 2);
     EXPECT_EQ(rig.reader.PadCount(), 0);
     EXPECT_EQ(rig.world.m_bLeftKey, 0);
 
     CVirtualPad again;
-    rig.Poll();
+    rig.Poll(2 * CGamepad::kIdleScanMs + 2);
+    ASSERT_EQ(rig.reader.PadCount(), 1);
     again.StickX(20000);
     rig.Poll();
     EXPECT_EQ(rig.world.m_bRightKey, 1);
