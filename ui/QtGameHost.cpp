@@ -179,23 +179,10 @@ QImage CQtGameHost::Picture(Sheet sheet, int n) const
     return s.pictures[static_cast<std::size_t>(n)];
 }
 
-void CQtGameHost::MarkDrawn(int x, int y, int width, int height)
+void CQtGameHost::Touch(const QRect& r)
 {
-    const QRect r = QRect(x, y, width, height) & QRect(0, 0, kWidth, kHeight);
-    if (r.isEmpty()) {
-        return;
-    }
-    // Frames drawn without a clear in between would pile rectangles up; one covering them
-    // all stays correct.
-    if (m_drawn.size() >= 1024) {
-        QRect all = r;
-        for (const QRect& d : m_drawn) {
-            all |= d;
-        }
-        m_drawn.assign(1, all);
-    } else {
-        m_drawn.push_back(r);
-    }
+    // Frames drawn without a show in between would pile rectangles up; one covering them all
+    // stays correct.
     if (m_touched.size() >= 1024) {
         QRect all = r;
         for (const QRect& t : m_touched) {
@@ -207,33 +194,133 @@ void CQtGameHost::MarkDrawn(int x, int y, int width, int height)
     }
 }
 
+void CQtGameHost::Restore(const QRect& r)
+{
+    // The sea has one colour per row, so restoring fills from the row's colour and never
+    // reads the background's pixels.
+    const int stride = m_frame.bytesPerLine() / 4;
+    QRgb* frame = reinterpret_cast<QRgb*>(m_frame.bits());
+    const QRgb* back = reinterpret_cast<const QRgb*>(m_background.constBits());
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        const std::size_t at = static_cast<std::size_t>(y) * stride + r.left();
+        if (m_bRowsPlain) {
+            std::fill_n(frame + at, r.width(), m_rowColours[static_cast<std::size_t>(y)]);
+        } else {
+            std::memcpy(frame + at, back + at, static_cast<std::size_t>(r.width()) * 4);
+        }
+    }
+    Touch(r);
+}
+
+void CQtGameHost::Record(const CDrawing& drawing)
+{
+    if (m_drawings.size() >= 1024) {
+        CDrawing all;
+        all.rect = drawing.rect;
+        for (const CDrawing& d : m_drawings) {
+            all.rect |= d.rect;
+        }
+        m_drawings.assign(1, all);
+    } else {
+        m_drawings.push_back(drawing);
+    }
+}
+
+bool CQtGameHost::KeepRepeated(CDrawing& drawing)
+{
+    if (m_nDeferred == 0) {
+        return false;
+    }
+    const auto same = [&](const CDrawing& d) {
+        return d.nState == CDrawing::kDeferred && d.nKind == drawing.nKind &&
+               d.nX == drawing.nX && d.nY == drawing.nY && d.nA == drawing.nA &&
+               d.nB == drawing.nB && d.strText == drawing.strText;
+    };
+    // Frames draw in the same order, so the one after the last kept is the likeliest.
+    std::size_t i = m_nNextLast;
+    if (i >= m_lastDrawings.size() || !same(m_lastDrawings[i])) {
+        i = 0;
+        while (i < m_lastDrawings.size() && !same(m_lastDrawings[i])) {
+            ++i;
+        }
+        if (i == m_lastDrawings.size()) {
+            return false;
+        }
+    }
+    CDrawing& kept = m_lastDrawings[i];
+    kept.nState = CDrawing::kKept;
+    --m_nDeferred;
+    m_nNextLast = i + 1;
+    drawing.rect = kept.rect;
+    Record(drawing);
+    return true;
+}
+
+void CQtGameHost::BeforeDrawing(const QRect& r)
+{
+    if (m_nDeferred == 0) {
+        return;
+    }
+    // What is drawn now goes over the background, not over what stood here last frame.
+    for (CDrawing& d : m_lastDrawings) {
+        if (d.nState == CDrawing::kDeferred && d.rect.intersects(r)) {
+            d.nState = CDrawing::kRestored;
+            --m_nDeferred;
+            Restore(d.rect);
+        }
+    }
+}
+
+void CQtGameHost::RestoreDeferred()
+{
+    for (CDrawing& d : m_lastDrawings) {
+        if (d.nState == CDrawing::kDeferred) {
+            d.nState = CDrawing::kRestored;
+            Restore(d.rect);
+        }
+    }
+    m_nDeferred = 0;
+}
+
+void CQtGameHost::Drawn(const CDrawing& drawing)
+{
+    Record(drawing);
+    Touch(drawing.rect);
+}
+
 void CQtGameHost::CopyBackground()
 {
     if (m_bFullFrame) {
         std::memcpy(m_frame.bits(), m_background.constBits(),
                     static_cast<std::size_t>(m_background.sizeInBytes()));
-        m_drawn.clear();
+        m_drawings.clear();
+        m_lastDrawings.clear();
+        m_nDeferred = 0;
         m_touched.assign(1, QRect(0, 0, kWidth, kHeight));
         return;
     }
-    // Everywhere else the frame still is the background. The sea has one colour per row, so
-    // restoring fills from the row's colour and never reads the background's pixels.
-    const int stride = m_frame.bytesPerLine() / 4;
-    QRgb* frame = reinterpret_cast<QRgb*>(m_frame.bits());
-    const QRgb* back = reinterpret_cast<const QRgb*>(m_background.constBits());
-    for (const QRect& r : m_drawn) {
-        for (int y = r.top(); y <= r.bottom(); ++y) {
-            const std::size_t at = static_cast<std::size_t>(y) * stride + r.left();
-            if (m_bRowsPlain) {
-                std::fill_n(frame + at, r.width(), m_rowColours[static_cast<std::size_t>(y)]);
-            } else {
-                std::memcpy(frame + at, back + at, static_cast<std::size_t>(r.width()) * 4);
-            }
+    // A clear with no show since the last one.
+    RestoreDeferred();
+    m_lastDrawings.swap(m_drawings);
+    m_drawings.clear();
+    m_nNextLast = 0;
+    // A picture or text that nothing else overlapped last frame still stands as it was drawn
+    // on the background. It is left there until this frame shows whether it is drawn again
+    // the same; everything else is background again now, and the window must follow there.
+    for (std::size_t i = 0; i < m_lastDrawings.size(); ++i) {
+        CDrawing& d = m_lastDrawings[i];
+        bool alone = d.nKind != CDrawing::kOther;
+        for (std::size_t j = 0; alone && j < m_lastDrawings.size(); ++j) {
+            alone = j == i || !m_lastDrawings[j].rect.intersects(d.rect);
+        }
+        if (alone) {
+            d.nState = CDrawing::kDeferred;
+            ++m_nDeferred;
+        } else {
+            d.nState = CDrawing::kRestored;
+            Restore(d.rect);
         }
     }
-    // What the last frame drew is background again: the window must follow there too.
-    m_touched.insert(m_touched.end(), m_drawn.begin(), m_drawn.end());
-    m_drawn.clear();
 }
 
 void CQtGameHost::DrawPicture(Sheet sheet, int n, int x, int y)
@@ -246,9 +333,23 @@ void CQtGameHost::DrawPicture(Sheet sheet, int n, int x, int y)
     if (n < 0 || n >= static_cast<int>(s.pictures.size())) {
         return;
     }
+    CDrawing drawing;
+    drawing.nKind = CDrawing::kPicture;
+    drawing.nA = index;
+    drawing.nB = n;
+    drawing.nX = x;
+    drawing.nY = y;
+    if (KeepRepeated(drawing)) {
+        return;
+    }
+    drawing.rect = QRect(x, y, s.nWidth, s.nHeight) & QRect(0, 0, kWidth, kHeight);
+    if (drawing.rect.isEmpty()) {
+        return;
+    }
+    BeforeDrawing(drawing.rect);
     s.spans[static_cast<std::size_t>(n)].Draw(reinterpret_cast<QRgb*>(m_frame.bits()),
                                               m_frame.bytesPerLine() / 4, kWidth, kHeight, x, y);
-    MarkDrawn(x, y, s.nWidth, s.nHeight);
+    Drawn(drawing);
 }
 
 void CQtGameHost::SetTextColor(COLORREF colour)
@@ -261,15 +362,38 @@ void CQtGameHost::TextOut(int x, int y, const std::string& text)
     if (text.empty()) {
         return;
     }
+    CDrawing drawing;
+    drawing.nKind = CDrawing::kText;
+    drawing.nA = static_cast<int>(m_crText);
+    drawing.nX = x;
+    drawing.nY = y;
+    drawing.strText = text;
+    if (KeepRepeated(drawing)) {
+        return;
+    }
     const CTextCache::CText& t = m_text->Get(text, ToRgb(m_crText));
     const int left = x - t.nAdvance / 2 + t.nLeft;
     const int top = y + t.nTop;
+    drawing.rect =
+        QRect(left, top, t.image.width(), t.image.height()) & QRect(0, 0, kWidth, kHeight);
+    if (drawing.rect.isEmpty()) {
+        return;
+    }
+    BeforeDrawing(drawing.rect);
     CTextCache::Blend(m_frame, t, left, top);
-    MarkDrawn(left, top, t.image.width(), t.image.height());
+    Drawn(drawing);
 }
 
 void CQtGameHost::DrawLine(int x0, int y0, int x1, int y1)
 {
+    CDrawing drawing;
+    drawing.rect = QRect(std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0) + 1,
+                         std::abs(y1 - y0) + 1) &
+                   QRect(0, 0, kWidth, kHeight);
+    if (drawing.rect.isEmpty()) {
+        return;
+    }
+    BeforeDrawing(drawing.rect);
     // The default pen: solid black, one pixel; like the platform's line, the end point is left out.
     const int dx = std::abs(x1 - x0);
     const int dy = -std::abs(y1 - y0);
@@ -293,7 +417,7 @@ void CQtGameHost::DrawLine(int x0, int y0, int x1, int y1)
             y += sy;
         }
     }
-    MarkDrawn(std::min(x0, x1), std::min(y0, y1), dx + 1, -dy + 1);
+    Drawn(drawing);
 }
 
 void CQtGameHost::SetPixel(int x, int y, COLORREF colour)
@@ -301,8 +425,11 @@ void CQtGameHost::SetPixel(int x, int y, COLORREF colour)
     if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) {
         return;
     }
+    CDrawing drawing;
+    drawing.rect = QRect(x, y, 1, 1);
+    BeforeDrawing(drawing.rect);
     reinterpret_cast<QRgb*>(m_frame.scanLine(y))[x] = ToRgb(colour);
-    MarkDrawn(x, y, 1, 1);
+    Drawn(drawing);
 }
 
 QRegion CQtGameHost::CopyChangedToShown()
@@ -313,6 +440,8 @@ QRegion CQtGameHost::CopyChangedToShown()
         m_touched.clear();
         return QRegion(0, 0, kWidth, kHeight);
     }
+    // What the last frame drew and this one did not is background again.
+    RestoreDeferred();
     // Only rows that really differ are copied and shown: a status line drawn again with the
     // same texts, or an object that did not move, costs the window nothing.
     // What stood still was restored and drawn again in the same place: look at it once.

@@ -2,9 +2,11 @@
 // and the window's copy of the last frame. The window-facing operations (sound, modal windows,
 // the pointer) are left to a subclass that knows the window.
 //
-// The host remembers where each frame was drawn, so that clearing a frame restores the
-// background only under what the frame before drew, and showing it hands the window only the
-// rectangles whose pixels changed. The shown frame is always the whole finished frame.
+// The host remembers what each frame drew and where, so that clearing a frame restores the
+// background only under what the frame before drew, a picture or text drawn again the same in
+// the same place (the status line, a ship standing still) is left standing instead of redrawn,
+// and showing the frame hands the window only the rectangles whose pixels changed. The shown
+// frame is always the whole finished frame; Frame() is that only once it has been shown.
 #pragma once
 
 #include "game/GameHost.h"
@@ -88,9 +90,31 @@ private:
     void CreateSurfaces();
     void PaintBackground();
     void LoadPictureSheets(const QString& bitmapRoot);
+    // One drawing call of a frame, with what tells whether the next frame repeats it.
+    struct CDrawing {
+        enum { kOther, kPicture, kText };           // lines and pixels are never kept
+        enum { kRestored, kDeferred, kKept };       // for the last frame's drawings
+        QRect rect;  // the pixels it covered, clipped to the field
+        int nKind = kOther;
+        int nA = 0;  // picture: sheet; text: colour
+        int nB = 0;  // picture: number
+        int nX = 0;
+        int nY = 0;
+        std::string strText;
+        int nState = kRestored;
+    };
+
     void DrawHorizontalRow(int y, QRgb rgb);
-    // Pixels of the frame that no longer show the background.
-    void MarkDrawn(int x, int y, int width, int height);
+    void Touch(const QRect& r);
+    // Puts the background back under r and has the window follow.
+    void Restore(const QRect& r);
+    void Record(const CDrawing& drawing);
+    // Whether drawing repeats, unoverlapped, a drawing of the last frame still standing: then
+    // it is already there and is only recorded.
+    bool KeepRepeated(CDrawing& drawing);
+    void BeforeDrawing(const QRect& r);
+    void Drawn(const CDrawing& drawing);
+    void RestoreDeferred();
     QRegion CopyChangedToShown();
 
     QImage m_background;
@@ -102,8 +126,12 @@ private:
     COLORREF m_crText = 0;
     std::vector<CWindowText> m_windowTexts;
     std::unique_ptr<CTextCache> m_text;
-    // Outside these the frame is the background; they are restored when it is cleared.
-    std::vector<QRect> m_drawn;
+    // Outside these the frame is the background: this frame's drawings so far, in order, and
+    // the last frame's, of which those still deferred stand in the frame unrestored.
+    std::vector<CDrawing> m_drawings;
+    std::vector<CDrawing> m_lastDrawings;
+    std::size_t m_nNextLast = 0;
+    int m_nDeferred = 0;
     // Where the frame may differ from the shown frame: drawn or restored since the last show.
     std::vector<QRect> m_touched;
     bool m_bFullFrame = false;

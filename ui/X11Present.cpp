@@ -11,12 +11,15 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
 // Shared memory per buffer for a field shown at 1x; a frame that changed more goes out in
 // several fills.
 const int kBufferBytes = 256 * 1024;
+// Frames that changed up to this much go in plain requests, well below any server's limit.
+const std::size_t kInRequestBytes = 64 * 1024;
 
 struct CBuffer {
     int nShmId = -1;
@@ -53,6 +56,31 @@ bool ZPixmapIs32Bits(const xcb_setup_t* setup, int depth)
     return false;
 }
 
+// r of view, each pixel as scale x scale, to target, whose rows are stride pixels apart.
+void CopyScaled(const QImage& view, const QRect& r, int scale, quint32* target, int stride)
+{
+    const int w = r.width() * scale;
+    for (int y = 0; y < r.height(); ++y) {
+        const auto* source =
+            reinterpret_cast<const quint32*>(view.constScanLine(r.top() + y)) + r.left();
+        quint32* row = target + static_cast<std::size_t>(y) * scale * stride;
+        if (scale == 1) {
+            std::memcpy(row, source, static_cast<std::size_t>(r.width()) * 4);
+            continue;
+        }
+        quint32* out = row;
+        for (int x = 0; x < r.width(); ++x) {
+            for (int k = 0; k < scale; ++k) {
+                *out++ = source[x];
+            }
+        }
+        for (int k = 1; k < scale; ++k) {
+            std::memcpy(row + static_cast<std::size_t>(k) * stride, row,
+                        static_cast<std::size_t>(w) * 4);
+        }
+    }
+}
+
 }  // namespace
 
 struct CX11Present::CState {
@@ -70,6 +98,7 @@ struct CX11Present::CState {
     int nShelfTop = 0;
     int nShelfHeight = 0;
     int nShelfX = 0;
+    std::vector<quint32> staging;
 
     void Begin()
     {
@@ -245,6 +274,9 @@ void CX11Present::PutInto(unsigned int drawable, const QImage& view, const QRegi
                           int scale)
 {
     CState& s = *m_state;
+    if (PutInRequests(drawable, view, region, scale)) {
+        return;
+    }
     const int width = view.width() * scale;
     // At least one shelf as tall as a scaled row of the field.
     const int rows = std::max(scale, kBufferBytes * scale * scale / (width * 4));
@@ -271,27 +303,10 @@ void CX11Present::PutInto(unsigned int drawable, const QImage& view, const QRegi
                 s.Finish();
                 s.Begin();
             }
-            auto* target = reinterpret_cast<quint32*>(s.pFilling->pData) +
-                           static_cast<std::size_t>(s.nShelfTop) * s.nWidth + s.nShelfX;
-            for (int y = 0; y < r.height(); ++y) {
-                const auto* source =
-                    reinterpret_cast<const quint32*>(view.constScanLine(r.top() + y)) + r.left();
-                quint32* row = target + static_cast<std::size_t>(y) * scale * s.nWidth;
-                if (scale == 1) {
-                    std::memcpy(row, source, static_cast<std::size_t>(r.width()) * 4);
-                    continue;
-                }
-                quint32* out = row;
-                for (int x = 0; x < r.width(); ++x) {
-                    for (int k = 0; k < scale; ++k) {
-                        *out++ = source[x];
-                    }
-                }
-                for (int k = 1; k < scale; ++k) {
-                    std::memcpy(row + static_cast<std::size_t>(k) * s.nWidth, row,
-                                static_cast<std::size_t>(w) * 4);
-                }
-            }
+            CopyScaled(view, r, scale,
+                       reinterpret_cast<quint32*>(s.pFilling->pData) +
+                           static_cast<std::size_t>(s.nShelfTop) * s.nWidth + s.nShelfX,
+                       s.nWidth);
             xcb_shm_put_image(s.pConnection, drawable, s.gc, static_cast<uint16_t>(s.nWidth),
                               static_cast<uint16_t>(s.nHeight), static_cast<uint16_t>(s.nShelfX),
                               static_cast<uint16_t>(s.nShelfTop), static_cast<uint16_t>(w),
@@ -304,4 +319,38 @@ void CX11Present::PutInto(unsigned int drawable, const QImage& view, const QRegi
     }
     s.Finish();
     xcb_flush(s.pConnection);
+}
+
+bool CX11Present::PutInRequests(unsigned int drawable, const QImage& view, const QRegion& region,
+                                int scale)
+{
+    // A frame that changed little costs less sent in the requests themselves: no buffer to
+    // fence, and no reply that wakes the toolkit's event thread every frame.
+    CState& s = *m_state;
+    const QRect bounds = view.rect();
+    std::size_t bytes = 0;
+    for (const QRect& part : region) {
+        const QRect r = part & bounds;
+        bytes += static_cast<std::size_t>(r.width()) * r.height() * 4 * scale * scale;
+    }
+    if (bytes > kInRequestBytes) {
+        return false;
+    }
+    for (const QRect& part : region) {
+        const QRect r = part & bounds;
+        if (r.isEmpty()) {
+            continue;
+        }
+        const int w = r.width() * scale;
+        const int h = r.height() * scale;
+        s.staging.resize(static_cast<std::size_t>(w) * h);
+        CopyScaled(view, r, scale, s.staging.data(), w);
+        xcb_put_image(s.pConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, s.gc,
+                      static_cast<uint16_t>(w), static_cast<uint16_t>(h),
+                      static_cast<int16_t>(r.left() * scale), static_cast<int16_t>(r.top() * scale),
+                      0, static_cast<uint8_t>(s.nDepth), static_cast<uint32_t>(s.staging.size() * 4),
+                      reinterpret_cast<const uint8_t*>(s.staging.data()));
+    }
+    xcb_flush(s.pConnection);
+    return true;
 }

@@ -1,7 +1,8 @@
-// Puts the play field straight into its own X window through shared memory: only the changed
-// rectangles travel, and no frame waits for the server. Two buffers take turns, and a buffer
-// is written again only after the server has answered a request sent behind its last put, so
-// it never changes while the server still reads it.
+// Puts the play field straight into its own X window: only the changed rectangles travel, and
+// no frame waits for the server. A frame that changed little goes in the requests; more goes
+// through shared memory, where two buffers take turns, and a buffer is written again only
+// after the server has answered a request sent behind its last put, so it never changes while
+// the server still reads it.
 #pragma once
 
 #include <QImage>
@@ -29,6 +30,8 @@ public:
     void DropBackground();
 
 private:
+    bool PutInRequests(unsigned int drawable, const QImage& view, const QRegion& region,
+                       int scale);
     void PutInto(unsigned int drawable, const QImage& view, const QRegion& region, int scale);
 
     struct CState;
