@@ -91,6 +91,23 @@ CQtGameHost::CQtGameHost(const QString& bitmapRoot)
         m_bRowsPlain = m_bRowsPlain && std::all_of(row, row + kWidth,
                                                    [&](QRgb p) { return p == row[0]; });
     }
+    // Then the row colours say it all, and the picture need not stay in memory.
+    if (m_bRowsPlain) {
+        m_background = QImage();
+    }
+}
+
+QImage CQtGameHost::Background() const
+{
+    if (!m_bRowsPlain) {
+        return m_background;
+    }
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    for (int y = 0; y < kHeight; ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        std::fill_n(row, kWidth, m_rowColours[static_cast<std::size_t>(y)]);
+    }
+    return image;
 }
 
 CQtGameHost::~CQtGameHost() = default;
@@ -291,11 +308,10 @@ void CQtGameHost::Drawn(const CDrawing& drawing)
 void CQtGameHost::CopyBackground()
 {
     if (m_bFullFrame) {
-        std::memcpy(m_frame.bits(), m_background.constBits(),
-                    static_cast<std::size_t>(m_background.sizeInBytes()));
         m_drawings.clear();
         m_lastDrawings.clear();
         m_nDeferred = 0;
+        Restore(QRect(0, 0, kWidth, kHeight));
         m_touched.assign(1, QRect(0, 0, kWidth, kHeight));
         return;
     }

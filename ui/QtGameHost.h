@@ -54,7 +54,7 @@ public:
     // The same, as one image of 500 x 350 pixels.
     QImage WindowImage() const;
 
-    const QImage& Background() const { return m_background; }
+    QImage Background() const;
     const QImage& Frame() const { return m_frame; }
     const QImage& ShownFrame() const { return m_shown; }
     int PictureCount(Sheet sheet) const;
@@ -117,7 +117,7 @@ private:
     void RestoreDeferred();
     QRegion CopyChangedToShown();
 
-    QImage m_background;
+    QImage m_background;  // kept only where a row has more than one colour
     std::vector<QRgb> m_rowColours;  // the background's colour of each row,
     bool m_bRowsPlain = false;       // if each row has just one
     QImage m_frame;
