@@ -124,7 +124,12 @@ std::vector<unsigned char> Wave(std::uint16_t format, std::uint32_t rate, std::u
         w.push_back(std::uint8_t(v));
         w.push_back(std::uint8_t(v >> 8));
     };
-    const auto tag = [&w](const char* t) { w.insert(w.end(), t, t + 4); };
+    // Byte by byte: GCC 12's optimizer takes a four-byte range insert for an overflow.
+    const auto tag = [&w](const char* t) {
+        for (int i = 0; i < 4; ++i) {
+            w.push_back(static_cast<unsigned char>(t[i]));
+        }
+    };
     tag("RIFF");
     put32(0);
     tag("WAVE");
