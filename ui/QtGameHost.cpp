@@ -229,7 +229,7 @@ void CQtGameHost::Restore(const QRect& r)
     Touch(r);
 }
 
-void CQtGameHost::Record(const CDrawing& drawing)
+void CQtGameHost::Record(CDrawing drawing)
 {
     if (m_drawings.size() >= 1024) {
         CDrawing all;
@@ -237,9 +237,9 @@ void CQtGameHost::Record(const CDrawing& drawing)
         for (const CDrawing& d : m_drawings) {
             all.rect |= d.rect;
         }
-        m_drawings.assign(1, all);
+        m_drawings.assign(1, std::move(all));
     } else {
-        m_drawings.push_back(drawing);
+        m_drawings.push_back(std::move(drawing));
     }
 }
 
@@ -269,7 +269,7 @@ bool CQtGameHost::KeepRepeated(CDrawing& drawing)
     --m_nDeferred;
     m_nNextLast = i + 1;
     drawing.rect = kept.rect;
-    Record(drawing);
+    Record(std::move(drawing));
     return true;
 }
 
@@ -299,10 +299,10 @@ void CQtGameHost::RestoreDeferred()
     m_nDeferred = 0;
 }
 
-void CQtGameHost::Drawn(const CDrawing& drawing)
+void CQtGameHost::Drawn(CDrawing drawing)
 {
-    Record(drawing);
     Touch(drawing.rect);
+    Record(std::move(drawing));
 }
 
 void CQtGameHost::CopyBackground()
@@ -365,7 +365,7 @@ void CQtGameHost::DrawPicture(Sheet sheet, int n, int x, int y)
     BeforeDrawing(drawing.rect);
     s.spans[static_cast<std::size_t>(n)].Draw(reinterpret_cast<QRgb*>(m_frame.bits()),
                                               m_frame.bytesPerLine() / 4, kWidth, kHeight, x, y);
-    Drawn(drawing);
+    Drawn(std::move(drawing));
 }
 
 void CQtGameHost::SetTextColor(COLORREF colour)
@@ -397,7 +397,7 @@ void CQtGameHost::TextOut(int x, int y, const std::string& text)
     }
     BeforeDrawing(drawing.rect);
     CTextCache::Blend(m_frame, t, left, top);
-    Drawn(drawing);
+    Drawn(std::move(drawing));
 }
 
 void CQtGameHost::DrawLine(int x0, int y0, int x1, int y1)
@@ -433,7 +433,7 @@ void CQtGameHost::DrawLine(int x0, int y0, int x1, int y1)
             y += sy;
         }
     }
-    Drawn(drawing);
+    Drawn(std::move(drawing));
 }
 
 void CQtGameHost::SetPixel(int x, int y, COLORREF colour)
@@ -445,7 +445,7 @@ void CQtGameHost::SetPixel(int x, int y, COLORREF colour)
     drawing.rect = QRect(x, y, 1, 1);
     BeforeDrawing(drawing.rect);
     reinterpret_cast<QRgb*>(m_frame.scanLine(y))[x] = ToRgb(colour);
-    Drawn(drawing);
+    Drawn(std::move(drawing));
 }
 
 QRegion CQtGameHost::CopyChangedToShown()

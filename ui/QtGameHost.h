@@ -108,12 +108,12 @@ private:
     void Touch(const QRect& r);
     // Puts the background back under r and has the window follow.
     void Restore(const QRect& r);
-    void Record(const CDrawing& drawing);
+    void Record(CDrawing drawing);
     // Whether drawing repeats, unoverlapped, a drawing of the last frame still standing: then
-    // it is already there and is only recorded.
+    // it is already there and is only recorded (taken from the caller).
     bool KeepRepeated(CDrawing& drawing);
     void BeforeDrawing(const QRect& r);
-    void Drawn(const CDrawing& drawing);
+    void Drawn(CDrawing drawing);
     void RestoreDeferred();
     QRegion CopyChangedToShown();
 
