@@ -2,6 +2,7 @@
 // the window manager reads and the zoom rectangles on the outer frame.
 #include "app/AboutDlg.h"
 #include "app/GameApp.h"
+#include "tests/ModalAnswer.h"
 #include "ui/MainWindow.h"
 #include "ui/ShellServices.h"
 #include "ui/Zoom.h"
@@ -12,12 +13,10 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
-#include <QTimer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <ostream>
 #include <vector>
 
@@ -92,26 +91,6 @@ void ExpectFixedWindowHints(WId id, unsigned functions, const char* what)
     EXPECT_TRUE(actions.contains(QLatin1String("_NET_WM_ACTION_CLOSE"))) << what;
     EXPECT_FALSE(actions.contains(QLatin1String("MAXIMIZE"))) << what << ": " << actions.toStdString();
     EXPECT_FALSE(actions.contains(QLatin1String("RESIZE"))) << what << ": " << actions.toStdString();
-}
-
-// Runs f on the next modal window once it is open; gives up after ten seconds.
-void AnswerModal(std::function<void(QWidget*)> f)
-{
-    auto* timer = new QTimer;
-    auto* waited = new int(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, waited, f] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if ((!modal || !modal->isVisible()) && ++*waited < 1000) {
-            return;
-        }
-        timer->stop();
-        timer->deleteLater();
-        delete waited;
-        if (modal) {
-            f(modal);
-        }
-    });
-    timer->start(10);
 }
 
 // The outlines the zoom animation draws, in screen coordinates, as its overlay paints them.

@@ -1,5 +1,6 @@
 // The window on the offscreen platform: keys, menu, pause, hidden modes and modal windows.
 #include "app/GameApp.h"
+#include "tests/ModalAnswer.h"
 #include "ui/KeyMap.h"
 #include "ui/MainWindow.h"
 #include "ui/ShellServices.h"
@@ -11,34 +12,12 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <tuple>
 
 namespace {
-
-// Runs f on the next modal window once it is open; gives up after five seconds.
-void AnswerModal(std::function<void(QWidget*)> f)
-{
-    auto* timer = new QTimer;
-    auto* waited = new int(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, waited, f] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal && ++*waited < 500) {
-            return;
-        }
-        timer->stop();
-        timer->deleteLater();
-        delete waited;
-        if (modal) {
-            f(modal);
-        }
-    });
-    timer->start(10);
-}
 
 // What a tick may change, to see that one did not.
 auto Snapshot(const CGameWorld& w)

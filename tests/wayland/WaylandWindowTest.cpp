@@ -4,6 +4,7 @@
 // drawing on the screen) is left out, and the rules that lean on it still hold.
 #include "Pointer.h"
 #include "Quiet.h"
+#include "tests/ModalAnswer.h"
 #include "ui/MainWindow.h"
 #include "ui/ShellServices.h"
 
@@ -13,11 +14,9 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <tuple>
@@ -39,28 +38,6 @@ void Activate(QWidget* w)
     QApplication::setActiveWindow(w);
     QT_WARNING_POP
     QCoreApplication::processEvents();
-}
-
-// Runs f on the next modal window once it is open; gives up after five seconds.
-void AnswerModal(std::function<void(QWidget*)> f)
-{
-    auto* timer = new QTimer;
-    auto* waited = new int(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, waited, f] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal && ++*waited < 500) {
-            return;
-        }
-        timer->stop();
-        timer->deleteLater();
-        delete waited;
-        if (modal) {
-            f(modal);
-        } else {
-            ADD_FAILURE() << "no modal window opened";
-        }
-    });
-    timer->start(10);
 }
 
 // What a tick may change, to see that one did not.
