@@ -2,7 +2,7 @@
 #pragma once
 
 #include "dialogs/QtChineseTexts.h"
-#include "ui/MainWindow.h"
+#include "ui/window/MainWindow.h"
 
 #include <QApplication>
 

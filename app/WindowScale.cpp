@@ -1,7 +1,7 @@
 #include "app/WindowScale.h"
 
 #include "honor/HonorStore.h"
-#include "ui/MainWindow.h"
+#include "ui/window/MainWindow.h"
 
 #include <QFileInfo>
 #include <QSettings>

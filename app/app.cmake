@@ -10,8 +10,6 @@ target_link_libraries(brinefall_shell PUBLIC brinefall_ui brinefall_app_dialogs 
 
 add_executable(brinefall ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
 target_link_libraries(brinefall PRIVATE brinefall_shell brinefall_honor)
-# Resources are compiled in; until they exist the game runs with empty sheets and no sound.
-if(TARGET brinefall_res)
-    target_link_libraries(brinefall PRIVATE brinefall_res)
-endif()
+# Pictures, icons and sounds are compiled in.
+target_link_libraries(brinefall PRIVATE brinefall_res)
 install(TARGETS brinefall RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -11,9 +11,6 @@
 // Sound cues, by resource number.
 enum { IDW_BLAST = 119, IDW_DROP = 140, IDW_LAUNCH = 148, IDW_BONUS = 149 };
 
-// The window's private messages.
-enum { WM_GAME_LEVELCLEAR = 0x7000, WM_GAME_OVER = 0x7001, WM_GAME_NOTIFY = 0x7002 };
-
 class CGameWorld {
 public:
     enum {

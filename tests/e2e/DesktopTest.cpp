@@ -3,9 +3,9 @@
 #include "app/AboutDlg.h"
 #include "app/GameApp.h"
 #include "tests/ModalAnswer.h"
-#include "ui/MainWindow.h"
-#include "ui/ShellServices.h"
-#include "ui/Zoom.h"
+#include "ui/window/MainWindow.h"
+#include "ui/window/ShellServices.h"
+#include "ui/window/Zoom.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -2,9 +2,9 @@
 // controls and world; the window is a sink that says where input goes.
 #include "VirtualPad.h"
 
-#include "ui/Controls.h"
-#include "ui/Gamepad.h"
-#include "ui/PadMapping.h"
+#include "session/Controls.h"
+#include "ui/pad/Gamepad.h"
+#include "session/PadMapping.h"
 
 #include <gtest/gtest.h>
 

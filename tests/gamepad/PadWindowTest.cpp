@@ -6,8 +6,8 @@
 #include "app/GameApp.h"
 #include "honor/HonorServices.h"
 #include "honor/HonorStore.h"
-#include "ui/MainWindow.h"
-#include "ui/WindowPad.h"
+#include "ui/window/MainWindow.h"
+#include "ui/pad/WindowPad.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,8 +1,8 @@
 // The window shows exactly what a whole-frame copy would show, while only changed rectangles
 // reach it: two windows play the same game with the same input, one clearing and showing every
 // frame whole, and after every tick the other's pixels on the screen must equal that frame.
-#include "ui/MainWindow.h"
-#include "ui/ShellServices.h"
+#include "ui/window/MainWindow.h"
+#include "ui/window/ShellServices.h"
 
 #include <QApplication>
 #include <QGuiApplication>

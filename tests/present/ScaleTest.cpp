@@ -2,8 +2,8 @@
 // every position read or placed in the field's own coordinates at every scale.
 #include "app/WindowScale.h"
 #include "honor/HonorStore.h"
-#include "ui/MainWindow.h"
-#include "ui/ShellServices.h"
+#include "ui/window/MainWindow.h"
+#include "ui/window/ShellServices.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,5 +1,5 @@
 // The Qt host's pixels: background, masked pictures, text and lines.
-#include "ui/QtGameHost.h"
+#include "ui/render/QtGameHost.h"
 
 #include <QDir>
 #include <QFile>

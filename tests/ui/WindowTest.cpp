@@ -1,9 +1,9 @@
 // The window on the offscreen platform: keys, menu, pause, hidden modes and modal windows.
 #include "app/GameApp.h"
 #include "tests/ModalAnswer.h"
-#include "ui/KeyMap.h"
-#include "ui/MainWindow.h"
-#include "ui/ShellServices.h"
+#include "ui/window/KeyMap.h"
+#include "ui/window/MainWindow.h"
+#include "ui/window/ShellServices.h"
 
 #include <QAction>
 #include <QApplication>

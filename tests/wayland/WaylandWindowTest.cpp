@@ -5,8 +5,8 @@
 #include "Pointer.h"
 #include "Quiet.h"
 #include "tests/ModalAnswer.h"
-#include "ui/MainWindow.h"
-#include "ui/ShellServices.h"
+#include "ui/window/MainWindow.h"
+#include "ui/window/ShellServices.h"
 
 #include <QAction>
 #include <QApplication>

@@ -12,12 +12,11 @@ enum {
     ID_GAME_END = 32770,
     ID_HONOR_ROLL = 32771,
     ID_HOW_TO_PLAY = 32772,
-    ID_APP_ABOUT = 0xE140,
-    ID_APP_EXIT = 0xE141
+    ID_APP_ABOUT = 0xE140
 };
 
-// The game timer.
-enum { IDT_GAME = 1105, kTickMilliseconds = 35 };
+// The game's tick period.
+enum { kTickMilliseconds = 35 };
 
 // Virtual-key codes the handlers know.
 enum {
@@ -29,6 +28,10 @@ enum {
     VK_F3 = 0x72,
     VK_F4 = 0x73
 };
+
+// The accelerators: F2, F3 and F4 never reach the key handlers, they are these commands.
+// 0 for any other key.
+int AcceleratorCommand(int nChar);
 
 // Activation states.
 enum { WA_INACTIVE = 0, WA_ACTIVE = 1, WA_CLICKACTIVE = 2 };

@@ -1,12 +1,12 @@
-#include "ui/MainWindow.h"
+#include "ui/window/MainWindow.h"
 
-#include "ui/KeyMap.h"
-#include "ui/Platform.h"
-#include "ui/ShellServices.h"
-#include "ui/WindowPad.h"
-#include "ui/X11Frame.h"
-#include "ui/X11Present.h"
-#include "ui/Zoom.h"
+#include "ui/window/KeyMap.h"
+#include "ui/x11/Platform.h"
+#include "ui/window/ShellServices.h"
+#include "ui/pad/WindowPad.h"
+#include "ui/x11/X11Frame.h"
+#include "ui/x11/X11Present.h"
+#include "ui/window/Zoom.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -270,13 +270,46 @@ void FlushWindowSystem()
 
 }  // namespace
 
+// The canvas: the world's drawing goes to the play field. What the world asks of the window
+// besides drawing is the session's to handle, also when asked of the canvas.
 class CMainWindow::CWindowHost : public CQtGameHost {
 public:
     explicit CWindowHost(CMainWindow& window) : m_window(window) {}
 
-    void PlayCue(int number) override { m_window.m_hooks.PlayCue(number); }
+    void PlayCue(int number) override { m_window.Session().Host().PlayCue(number); }
+    void SendGameOver() override { m_window.Session().Host().SendGameOver(); }
+    void MoveCursorToClient(int x, int y) override
+    {
+        m_window.Session().Host().MoveCursorToClient(x, y);
+    }
+    void ShowStageClearMessage(const std::string& text) override
+    {
+        m_window.Session().Host().ShowStageClearMessage(text);
+    }
+    bool RunStageSelect(int& nStageNo) override
+    {
+        return m_window.Session().Host().RunStageSelect(nStageNo);
+    }
 
-    void SendGameOver() override { m_window.OnGameOver(); }
+protected:
+    void Present(const QRegion& changed) override
+    {
+        if (auto* field = static_cast<CPlayField*>(m_window.PlayField())) {
+            field->Show(changed);
+        }
+    }
+
+private:
+    CMainWindow& m_window;
+};
+
+// The session's ports on the window: sound and stage selection from the application, the
+// game over from the shell, every modal window under the automatic pause.
+class CMainWindow::CWindowPorts : public CSessionPorts {
+public:
+    explicit CWindowPorts(CMainWindow& window) : m_window(window) {}
+
+    void PlayCue(Cue cue) override { m_window.m_hooks.PlayCue(static_cast<int>(cue)); }
 
     void MoveCursorToClient(int x, int y) override
     {
@@ -306,12 +339,9 @@ public:
             [&] { return m_window.m_hooks.RunStageSelect(&m_window, nStageNo); });
     }
 
-protected:
-    void Present(const QRegion& changed) override
+    void OnGameOver(CGameWorld& world) override
     {
-        if (auto* field = static_cast<CPlayField*>(m_window.PlayField())) {
-            field->Show(changed);
-        }
+        m_window.WithAutoPause([&] { m_window.m_shell.OnGameOver(&m_window, world); return 0; });
     }
 
 private:
@@ -333,12 +363,12 @@ CMainWindow::CMainWindow(CShellServices& shell, CAppHooks& hooks, COptions optio
     // Creation: surfaces, background and sheets come with the host; the world starts with
     // the start prompt and the ship at its place.
     m_host = std::make_unique<CWindowHost>(*this);
-    m_world = std::make_unique<CGameWorld>(*m_host);
-    m_world->m_random.Seed(m_options.oSeed ? *m_options.oSeed
-                                           : static_cast<unsigned int>(std::time(nullptr)));
-    m_controls = std::make_unique<CControls>(*m_world, *m_host);
+    m_ports = std::make_unique<CWindowPorts>(*this);
+    m_session = std::make_unique<CGameSession>(*m_host, *m_ports);
+    World().m_random.Seed(m_options.oSeed ? *m_options.oSeed
+                                          : static_cast<unsigned int>(std::time(nullptr)));
     m_host->SetFullFrame(m_options.bFullFrame);
-    m_pad = std::make_unique<CWindowPad>(*this);
+    m_pad = std::make_unique<CWindowPad>(*m_session, *this, [this] { return m_nModalDepth > 0; });
 
     m_playField = new CPlayField(*this, *m_host, this);
     setCentralWidget(m_playField);
@@ -380,7 +410,7 @@ CMainWindow::CMainWindow(CShellServices& shell, CAppHooks& hooks, COptions optio
         m_timer.start();
     }
 
-    m_shell.LoadHonorRoll(*m_world);
+    m_shell.LoadHonorRoll(World());
 }
 
 CMainWindow::~CMainWindow()
@@ -534,23 +564,23 @@ void CMainWindow::OnTimer()
         explicit CInTick(bool& flag) : b(flag) { b = true; }
         ~CInTick() { b = false; }
     } inTick(m_bInTick);
-    m_world->Tick();
+    m_session->Tick();
 }
 
 void CMainWindow::OnNestedTimer()
 {
     // The automatic pause holds under every modal window, so a nested tick only redraws the
     // pause message; one that would run the world while its outer tick is half done never runs.
-    if (m_bClosing || m_bTornDown || m_world->m_nPauseState != 1) {
+    if (m_bClosing || m_bTornDown || World().m_nPauseState != 1) {
         return;
     }
-    m_world->Tick();
+    m_session->Tick();
 }
 
 void CMainWindow::BeginModal()
 {
     ++m_nModalDepth;
-    m_controls->OnActivate(WA_INACTIVE);
+    Controls().OnActivate(WA_INACTIVE);
     if (m_bInTick && m_timer.isActive() && !m_nestedTimer.isActive()) {
         m_nestedTimer.start();
     }
@@ -563,7 +593,7 @@ void CMainWindow::EndModal()
     }
     m_nestedTimer.stop();
     if (isActiveWindow()) {
-        m_controls->OnActivate(WA_ACTIVE);
+        Controls().OnActivate(WA_ACTIVE);
     } else if (m_bFocusOurs) {
         // The modal window held the focus as it closed: its owner takes the activation back,
         // and that activation resumes. Behind another program's window the game stays paused.
@@ -601,23 +631,10 @@ void CMainWindow::OnCommand(int nID)
     case ID_APP_ABOUT:
         WithAutoPause([this] { m_shell.ShowAbout(this); return 0; });
         break;
-    case ID_APP_EXIT:
-        OnAppExit();
-        break;
     default:
-        m_controls->OnCommand(nID);
+        m_session->OnCommand(nID);
         break;
     }
-}
-
-void CMainWindow::OnAppExit()
-{
-    close();
-}
-
-void CMainWindow::OnGameOver()
-{
-    WithAutoPause([this] { m_shell.OnGameOver(this, *m_world); return 0; });
 }
 
 void CMainWindow::AnimateZoom(bool bIn)
@@ -689,9 +706,9 @@ void CMainWindow::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && m_nModalDepth == 0) {
-        m_controls->OnActivate(isActiveWindow() ? WA_ACTIVE : WA_INACTIVE);
+        Controls().OnActivate(isActiveWindow() ? WA_ACTIVE : WA_INACTIVE);
     } else if (event->type() == QEvent::WindowStateChange && isMinimized()) {
-        m_controls->OnActivate(WA_INACTIVE);
+        Controls().OnActivate(WA_INACTIVE);
     }
 }
 
@@ -722,7 +739,7 @@ void CMainWindow::Teardown()
         return;
     }
     m_bTornDown = true;
-    m_shell.SaveHonorRoll(*m_world);
+    m_shell.SaveHonorRoll(World());
     m_timer.stop();
     m_nestedTimer.stop();
 }

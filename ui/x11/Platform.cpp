@@ -1,4 +1,4 @@
-#include "ui/Platform.h"
+#include "ui/x11/Platform.h"
 
 #include <QGuiApplication>
 #include <QString>

@@ -2,8 +2,9 @@
 #pragma once
 
 #include "game/GameWorld.h"
-#include "ui/Controls.h"
-#include "ui/QtGameHost.h"
+#include "session/Controls.h"
+#include "session/GameSession.h"
+#include "ui/render/QtGameHost.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -51,8 +52,9 @@ public:
     CMainWindow(CShellServices& shell, CAppHooks& hooks) : CMainWindow(shell, hooks, COptions()) {}
     ~CMainWindow() override;
 
-    CGameWorld& World() { return *m_world; }
-    CControls& Controls() { return *m_controls; }
+    CGameSession& Session() { return *m_session; }
+    CGameWorld& World() { return m_session->World(); }
+    CControls& Controls() { return m_session->Controls(); }
     CQtGameHost& Host();
     QWidget* PlayField() const { return m_playField; }
     QTimer& GameTimer() { return m_timer; }
@@ -62,7 +64,6 @@ public:
     void OnTimer();
     // A command from the menu bar or an accelerator; unavailable ones are dropped.
     void OnCommand(int nID);
-    void OnAppExit();
     void AnimateZoom(bool bIn);
     // The window's rectangle on the screen, frame included, as the zoom rectangles use it:
     // before the first show from the frame the window manager announced, after the close from
@@ -104,7 +105,9 @@ protected:
 
 private:
     class CWindowHost;
+    class CWindowPorts;
     friend class CWindowHost;
+    friend class CWindowPorts;
 
     void CreateMenu();
     void CreateScaleKeys();
@@ -113,14 +116,13 @@ private:
     void OnNestedTimer();
     bool IsOurs(const QWindow* w) const;
     void OnFocusWindowChanged(QWindow* focus);
-    void OnGameOver();
     void Teardown();
 
     CShellServices& m_shell;
     CAppHooks& m_hooks;
     std::unique_ptr<CWindowHost> m_host;
-    std::unique_ptr<CGameWorld> m_world;
-    std::unique_ptr<CControls> m_controls;
+    std::unique_ptr<CWindowPorts> m_ports;
+    std::unique_ptr<CGameSession> m_session;
     std::unique_ptr<CWindowPad> m_pad;
     int m_nModalDepth = 0;  // modal windows open through WithAutoPause
     int m_nScale = 1;

@@ -4,20 +4,25 @@
 // held up inside it, a timer of its own does.
 #pragma once
 
-#include "ui/Gamepad.h"
-#include "ui/PadMapping.h"
+#include "ui/pad/Gamepad.h"
+#include "session/PadMapping.h"
 
 #include <QObject>
 #include <QTimer>
 
-class CMainWindow;
+#include <functional>
+
+class CGameSession;
+class QWidget;
 
 class CWindowPad : public QObject, private CPadSink {
 public:
     // Without a pad, the modal timer only looks for one being attached, this often.
     enum { kIdlePollMs = 250 };
 
-    explicit CWindowPad(CMainWindow& window);
+    // window is the game's window; bHeld says whether the game stands still for a modal
+    // window even when none is open (between two modal windows of one call).
+    CWindowPad(CGameSession& session, QWidget& window, std::function<bool()> bHeld);
 
     void Poll();
     CGamepad& Reader() { return m_reader; }
@@ -34,7 +39,9 @@ private:
     void FollowModal();
     void SendKey(int qtKey);
 
-    CMainWindow& m_window;
+    CGameSession& m_session;
+    QWidget& m_window;
+    std::function<bool()> m_bHeld;
     CPadMapping m_mapping;
     CGamepad m_reader;
     QTimer m_modalTimer;

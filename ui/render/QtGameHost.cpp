@@ -1,6 +1,6 @@
-#include "ui/QtGameHost.h"
+#include "ui/render/QtGameHost.h"
 
-#include "ui/TextCache.h"
+#include "ui/render/TextCache.h"
 
 #include <QPainter>
 #include <QString>
@@ -180,20 +180,6 @@ void CQtGameHost::LoadPictureSheets(const QString& bitmapRoot)
             sheet.spans.emplace_back(sheet.pictures.back());
         }
     }
-}
-
-int CQtGameHost::PictureCount(Sheet sheet) const
-{
-    return static_cast<int>(m_sheets[static_cast<int>(sheet)].pictures.size());
-}
-
-QImage CQtGameHost::Picture(Sheet sheet, int n) const
-{
-    const CSheet& s = m_sheets[static_cast<int>(sheet)];
-    if (n < 0 || n >= static_cast<int>(s.pictures.size())) {
-        return QImage();
-    }
-    return s.pictures[static_cast<std::size_t>(n)];
 }
 
 void CQtGameHost::Touch(const QRect& r)
@@ -521,11 +507,6 @@ void CQtGameHost::DrawWindowText(int x, int y, COLORREF colour, const std::strin
     if (!rect.isEmpty()) {
         Present(QRegion(rect));
     }
-}
-
-void CQtGameHost::PaintWindow(QPainter& painter) const
-{
-    PaintWindow(painter, QRect(0, 0, kWidth, kHeight));
 }
 
 void CQtGameHost::PaintWindow(QPainter& painter, const QRect& area) const

@@ -4,7 +4,7 @@
 #include <QFont>
 #include <QImage>
 
-#include "ui/Spans.h"
+#include "ui/render/Spans.h"
 
 #include <string>
 #include <unordered_map>

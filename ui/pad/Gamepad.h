@@ -3,7 +3,7 @@
 // no window or video. Where SDL cannot start or sees no device, nothing happens at all.
 #pragma once
 
-#include "ui/PadMapping.h"
+#include "session/PadMapping.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "ui/Gamepad.h"
+#include "ui/pad/Gamepad.h"
 
 #include <SDL.h>
 

@@ -1,5 +1,5 @@
 // The input and command rules, driven without a window.
-#include "ui/Controls.h"
+#include "session/Controls.h"
 
 #include <gtest/gtest.h>
 
@@ -276,7 +276,7 @@ TEST_F(ControlsTest, CornerRunIsBrokenOutsideTheSquareOrWhenNotPlaying)
 
 }  // namespace
 
-#include "ui/Zoom.h"
+#include "ui/window/Zoom.h"
 
 namespace {
 

@@ -1,7 +1,26 @@
-#include "ui/Controls.h"
+#include "session/Controls.h"
 
 namespace {
 const int kMaxCharges = 5;
+}
+
+int AcceleratorCommand(int nChar)
+{
+    struct CAccelerator {
+        int nChar;
+        int nID;
+    };
+    static const CAccelerator s_accelerators[] = {
+        {VK_F2, ID_GAME_START},
+        {VK_F3, ID_GAME_PAUSE},
+        {VK_F4, ID_GAME_END},
+    };
+    for (const CAccelerator& a : s_accelerators) {
+        if (a.nChar == nChar) {
+            return a.nID;
+        }
+    }
+    return 0;
 }
 
 CControls::CControls(CGameWorld& world, CGameHost& host) : m_world(world), m_host(host) {}

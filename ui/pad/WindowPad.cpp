@@ -1,14 +1,18 @@
-#include "ui/WindowPad.h"
+#include "ui/pad/WindowPad.h"
 
-#include "ui/MainWindow.h"
+#include "session/GameSession.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QWidget>
 #include <QWindow>
 
-CWindowPad::CWindowPad(CMainWindow& window)
-    : m_window(window), m_mapping(*this), m_reader(m_mapping)
+#include <utility>
+
+CWindowPad::CWindowPad(CGameSession& session, QWidget& window, std::function<bool()> bHeld)
+    : m_session(session), m_window(window), m_bHeld(std::move(bHeld)), m_mapping(*this),
+      m_reader(m_mapping)
 {
     if (!m_reader.Started()) {
         return;
@@ -44,7 +48,7 @@ EPadTarget CWindowPad::Target()
         return modal->isActiveWindow() ? EPadTarget::Modal : EPadTarget::None;
     }
     // Between two modal windows of one call the game stands still for the pad too.
-    if (m_window.ModalDepth() > 0 || !m_window.isActiveWindow() || m_window.isMinimized()) {
+    if (m_bHeld() || !m_window.isActiveWindow() || m_window.isMinimized()) {
         return EPadTarget::None;
     }
     return EPadTarget::Play;
@@ -52,22 +56,22 @@ EPadTarget CWindowPad::Target()
 
 void CWindowPad::KeyDown(int nChar)
 {
-    m_window.Controls().OnKeyDown(nChar);
+    m_session.Controls().OnKeyDown(nChar);
 }
 
 void CWindowPad::KeyUp(int nChar)
 {
-    m_window.Controls().OnKeyUp(nChar);
+    m_session.Controls().OnKeyUp(nChar);
 }
 
 void CWindowPad::Command(int nID)
 {
-    m_window.OnCommand(nID);
+    m_session.OnCommand(nID);
 }
 
 bool CWindowPad::StartAvailable()
 {
-    return m_window.Controls().OnUpdateGameStart();
+    return m_session.Controls().OnUpdateGameStart();
 }
 
 void CWindowPad::Accept()

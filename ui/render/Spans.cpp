@@ -1,4 +1,4 @@
-#include "ui/Spans.h"
+#include "ui/render/Spans.h"
 
 #include <algorithm>
 

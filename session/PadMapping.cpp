@@ -1,6 +1,6 @@
-#include "ui/PadMapping.h"
+#include "session/PadMapping.h"
 
-#include "ui/Controls.h"
+#include "session/Controls.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/X11Frame.h"
+#include "ui/x11/X11Frame.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -12,11 +12,8 @@
 #include <cstring>
 #include <memory>
 
-#if BRINEFALL_HAVE_XCB
 #include <xcb/xcb.h>
-#endif
 
-#if BRINEFALL_HAVE_XCB
 namespace {
 
 struct CFree {
@@ -92,11 +89,9 @@ protected:
 };
 
 }  // namespace
-#endif
 
 void ApplyFrameHints(QWidget* window)
 {
-#if BRINEFALL_HAVE_XCB
     xcb_connection_t* c = Connection();
     if (!c || !window || !WantsHints(window)) {
         return;
@@ -133,25 +128,19 @@ void ApplyFrameHints(QWidget* window)
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()),
                         atom, atom, 32, 5, hints);
     xcb_flush(c);
-#else
-    (void)window;
-#endif
 }
 
 void ApplyFrameHintsToEveryWindow()
 {
-#if BRINEFALL_HAVE_XCB
     static CHintFilter* s_filter = nullptr;
     if (!s_filter && QCoreApplication::instance() && Connection()) {
         s_filter = new CHintFilter(QCoreApplication::instance());
         QCoreApplication::instance()->installEventFilter(s_filter);
     }
-#endif
 }
 
 std::optional<QMargins> RequestFrameExtents(QWidget* window, int nWaitMs)
 {
-#if BRINEFALL_HAVE_XCB
     xcb_connection_t* c = Connection();
     if (!c || !window) {
         return std::nullopt;
@@ -206,9 +195,4 @@ std::optional<QMargins> RequestFrameExtents(QWidget* window, int nWaitMs)
         }
         QThread::msleep(2);
     }
-#else
-    (void)window;
-    (void)nWaitMs;
-    return std::nullopt;
-#endif
 }

@@ -14,8 +14,9 @@ public:
     virtual void LoadHonorRoll(CGameWorld& /*world*/) {}
     // At teardown: writes the table if it changed.
     virtual void SaveHonorRoll(CGameWorld& /*world*/) {}
-    // The handler of WM_GAME_OVER, called synchronously from inside the tick.
-    virtual void OnGameOver(QWidget* /*parent*/, CGameWorld& world) { world.m_nStartStage = 0; }
+    // A game is over (the session has set the start stage back); called synchronously from
+    // inside the tick.
+    virtual void OnGameOver(QWidget* /*parent*/, CGameWorld& /*world*/) {}
     virtual void ShowHonorRoll(QWidget* /*parent*/) {}
     virtual void ShowHowToPlay(QWidget* /*parent*/) {}
     virtual void ShowAbout(QWidget* /*parent*/) {}

@@ -1,6 +1,6 @@
-#include "ui/KeyMap.h"
+#include "ui/window/KeyMap.h"
 
-#include "ui/Controls.h"
+#include "session/Controls.h"
 
 namespace {
 // The main keyboard's digit row on X: keycodes 10..19 are 1..9, 0.

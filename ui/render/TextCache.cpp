@@ -1,4 +1,4 @@
-#include "ui/TextCache.h"
+#include "ui/render/TextCache.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -10,7 +10,7 @@
 #pragma once
 
 #include "game/GameHost.h"
-#include "ui/Spans.h"
+#include "ui/render/Spans.h"
 
 #include <QFont>
 #include <QImage>
@@ -47,7 +47,6 @@ public:
 
     // The play field as the window shows it: the last frame and the texts drawn over it,
     // within area (field coordinates) only.
-    void PaintWindow(QPainter& painter) const;
     void PaintWindow(QPainter& painter, const QRect& area) const;
     // Whether texts are drawn on the window over the shown frame (the pause message).
     bool HasWindowTexts() const { return !m_windowTexts.empty(); }
@@ -57,13 +56,9 @@ public:
     QImage Background() const;
     const QImage& Frame() const { return m_frame; }
     const QImage& ShownFrame() const { return m_shown; }
-    int PictureCount(Sheet sheet) const;
-    // Picture n of a sheet, transparent pixels with alpha 0; a null image if it has none.
-    QImage Picture(Sheet sheet, int n) const;
 
     // The reference path: every frame cleared whole and shown whole.
     void SetFullFrame(bool bFullFrame) { m_bFullFrame = bFullFrame; }
-    bool FullFrame() const { return m_bFullFrame; }
 
     static QRgb ToRgb(COLORREF colour);
     static QFont PlayFieldFont();

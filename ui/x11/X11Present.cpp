@@ -1,4 +1,4 @@
-#include "ui/X11Present.h"
+#include "ui/x11/X11Present.h"
 
 #include <QGuiApplication>
 
