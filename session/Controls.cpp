@@ -1,9 +1,5 @@
 #include "session/Controls.h"
 
-namespace {
-const int kMaxCharges = 5;
-}
-
 int AcceleratorCommand(int nChar)
 {
     struct CAccelerator {
@@ -114,7 +110,7 @@ void CControls::OnMouseMove(int x)
 
 void CControls::OnLButtonDown()
 {
-    if (m_world.m_nChargeCount >= kMaxCharges || !m_world.m_bPlaying) {
+    if (m_world.m_nChargeCount >= CGameWorld::kCharges || !m_world.m_bPlaying) {
         return;
     }
     m_world.DropCharge(25, 40, 310);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "game/GameHost.h"
+#include "game/GameWorld.h"
 #include "ui/render/Spans.h"
 
 #include <QFont>
@@ -28,7 +29,7 @@ class CTextCache;
 
 class CQtGameHost : public CGameHost {
 public:
-    enum { kWidth = 500, kHeight = 350 };
+    enum { kWidth = CGameWorld::kFieldWidth, kHeight = CGameWorld::kFieldHeight };
 
     // Bitmaps are read from <bitmapRoot>/<id>.xpm; the program's own are compiled in.
     explicit CQtGameHost(const QString& bitmapRoot = QStringLiteral(":/bitmaps"));
