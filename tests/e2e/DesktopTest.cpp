@@ -2,7 +2,7 @@
 // the window manager reads and the zoom rectangles on the outer frame.
 #include "app/AboutDlg.h"
 #include "app/GameApp.h"
-#include "tests/ModalAnswer.h"
+#include "ModalAnswers.h"
 #include "ui/window/MainWindow.h"
 #include "ui/window/ShellServices.h"
 #include "ui/window/Zoom.h"

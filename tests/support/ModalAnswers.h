@@ -3,8 +3,11 @@
 // alive at a time, but for one made inside an answer, for the windows that answer opens.
 #pragma once
 
+#include <QApplication>
 #include <QTimer>
 #include <QWidget>
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <vector>
@@ -36,4 +39,27 @@ template <class T>
 T* ControlOf(QWidget* dialog, const QString& name)
 {
     return dialog ? dialog->findChild<T*>(name) : nullptr;
+}
+
+// Runs f on the next modal window once it is open and shown; fails the test if none comes
+// within about ten seconds.
+inline void AnswerModal(std::function<void(QWidget*)> f)
+{
+    auto* timer = new QTimer;
+    auto* waited = new int(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, waited, f] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if ((!modal || !modal->isVisible()) && ++*waited < 1000) {
+            return;
+        }
+        timer->stop();
+        timer->deleteLater();
+        delete waited;
+        if (modal) {
+            f(modal);
+        } else {
+            ADD_FAILURE() << "no modal window opened";
+        }
+    });
+    timer->start(10);
 }

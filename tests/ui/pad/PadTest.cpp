@@ -1,6 +1,6 @@
 // The pads through SDL's virtual controllers, the reader and the mapping into the real
 // controls and world; the window is a sink that says where input goes.
-#include "VirtualPad.h"
+#include "tools/pad/VirtualPad.h"
 
 #include "session/Controls.h"
 #include "ui/pad/Gamepad.h"

@@ -1,6 +1,6 @@
 // The pads in the game's window on the offscreen platform: modal windows answered, nothing while
 // another window is active, and a whole game from the start to the honor roll by pad alone.
-#include "VirtualPad.h"
+#include "tools/pad/VirtualPad.h"
 
 #include "app/AppServices.h"
 #include "app/GameApp.h"

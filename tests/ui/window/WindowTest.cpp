@@ -1,6 +1,7 @@
 // The window on the offscreen platform: keys, menu, pause, hidden modes and modal windows.
 #include "app/GameApp.h"
-#include "tests/ModalAnswer.h"
+#include "ModalAnswers.h"
+#include "WindowTestSupport.h"
 #include "ui/window/KeyMap.h"
 #include "ui/window/MainWindow.h"
 #include "ui/window/ShellServices.h"
@@ -18,21 +19,6 @@
 #include <tuple>
 
 namespace {
-
-// What a tick may change, to see that one did not.
-auto Snapshot(const CGameWorld& w)
-{
-    std::vector<int> subs;
-    for (const CSubmarine& s : w.m_pSubmarines) {
-        subs.push_back(s.m_bActive ? s.m_nX : -9999);
-    }
-    for (const CProjectile& p : w.m_pProjectiles) {
-        subs.push_back(p.m_bActive ? p.m_nY : -9999);
-    }
-    return std::make_tuple(subs, w.m_nShipX, w.m_nScore, w.m_nLives, w.m_banner.m_nTicks,
-                           w.g_nSpawnTicks, w.g_nChargeIconTicks, w.m_nShieldTicks,
-                           w.m_random.State());
-}
 
 bool HasColour(const QImage& image, const QRect& area, QRgb rgb)
 {
@@ -271,22 +257,6 @@ TEST_F(WindowTest, AnActivationBetweenTwoModalWindowsDoesNotResume)
     });
     EXPECT_EQ(World().m_nPauseState, 2) << "resumed once the modal windows are gone";
 }
-
-// The shell's modal windows as plain boxes, so that a test can answer them.
-struct CBoxShell : CShellServices {
-    static void RunBox(QWidget* parent)
-    {
-        QMessageBox box(QMessageBox::Information, QStringLiteral("Brinefall"), QStringLiteral("x"),
-                        QMessageBox::Ok, parent);
-        box.exec();
-    }
-    void OnGameOver(QWidget* parent, CGameWorld& world) override
-    {
-        world.m_nStartStage = 0;
-        RunBox(parent);
-    }
-    void ShowAbout(QWidget* parent) override { RunBox(parent); }
-};
 
 // Only an activation of the main window ends the automatic pause: a modal window closed
 // while another window is active leaves the game paused until the main window is activated.
