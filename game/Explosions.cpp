@@ -1,5 +1,6 @@
 #include "GameWorld.h"
 
+#include "Kills.h"
 #include "Pools.h"
 
 using namespace brinefall;
@@ -57,13 +58,6 @@ void CGameWorld::ExplosionStep(int i)
     }
 }
 
-bool CGameWorld::InBlast(const CExplosion& e, const CGameObject& target, ETarget kind)
-{
-    const CKillRule& r = s_killRules[static_cast<int>(kind)];
-    return Between(e.m_nX - r.nBlastLeft, target.m_nX, e.m_nX + r.nBlastRight) &&
-           Between(e.m_nY - r.nBlastUp, target.m_nY, e.m_nY + r.nBlastDown);
-}
-
 void CGameWorld::Remove(CGameObject& target, ETarget kind)
 {
     target.m_bActive = 0;
@@ -99,19 +93,6 @@ void CGameWorld::ChainKill(CGameObject& target, ETarget kind, int points, int ow
     m_host.PlayCue(IDW_BLAST);
     ScoreKill(target, points, m, r.crChain);
     m_pChain[owner] += 1;
-}
-
-int CGameWorld::ChargeOn(const CGameObject& target, ETarget kind) const
-{
-    const CKillRule& r = s_killRules[static_cast<int>(kind)];
-    for (int j = 0; j < kCharges; ++j) {
-        const CProjectile& k = m_pProjectiles[j];
-        if (k.m_bActive && Between(k.m_nX - r.nHitLeft, target.m_nX, k.m_nX + 12) &&
-            Between(k.m_nY - r.nHitUp, target.m_nY, k.m_nY + 12) && m_bPlaying) {
-            return j;
-        }
-    }
-    return -1;
 }
 
 // A charge's own hit scores single and starts its chain.

@@ -1,5 +1,6 @@
 #include "GameWorld.h"
 
+#include "Kills.h"
 #include "Pools.h"
 
 using namespace brinefall;

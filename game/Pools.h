@@ -90,30 +90,4 @@ constexpr COLORREF kGreen = RGB(0, 255, 0);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 
-// What killing each kind of target does besides its points, by CGameWorld::ETarget.
-struct CKillRule {
-    // A charge at (cx, cy) hits a target at (x, y) when cx - nHitLeft < x < cx + 12 and
-    // cy - nHitUp < y < cy + 12.
-    int nHitLeft;
-    int nHitUp;
-    // An explosion at (ex, ey) reaches the target when ex - nBlastLeft < x < ex + nBlastRight
-    // and ey - nBlastUp < y < ey + nBlastDown.
-    int nBlastLeft;
-    int nBlastRight;
-    int nBlastUp;
-    int nBlastDown;
-    // The target's explosion, from its place: x, and y after a charge's hit (a chain's is -21).
-    int nExplosionDX;
-    int nHitExplosionDY;
-    COLORREF crChain;  // pop-ups of a chain kill and of a charge's hit
-    COLORREF crHit;
-};
-constexpr int kChainExplosionDY = -21;
-constexpr CKillRule s_killRules[3] = {
-    // hit      blast               explosion   pop-ups
-    {60, 16,    48, 47, 9, 52,      0, -21,     kRed, kCyan},     // submarine
-    {30, 27,    20, 40, 20, 40,     -15, -15,   kRed, kOrange},   // jellyfish
-    {60, 27,    20, 40, 20, 40,     -20, -15,   kGreen, kGreen},  // fire fish
-};
-
 }  // namespace brinefall

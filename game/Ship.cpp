@@ -41,11 +41,6 @@ void CGameWorld::HitShip()
     m_host.PlayCue(IDW_BLAST);
 }
 
-bool CGameWorld::LeftTheField(int x, int rightward)
-{
-    return rightward ? x > kFieldWidth : x < kLeftEntryX;
-}
-
 void CGameWorld::ShipLossStep()
 {
     if (!g_bShipHit || m_bShipAlive) {

@@ -62,7 +62,7 @@ private:
     void CountNewPopups();
 
     CDriver& m_driver;
-    CGameHost m_canvas;
+    CSessionCanvas m_canvas;
     CSimPorts m_ports;
     CGameSession m_session;
     CGameWorld& m_world;

@@ -1,6 +1,6 @@
 // The world's drawing side on Qt: the background and frame surfaces, the picture sheets, text,
 // and the window's copy of the last frame. The window-facing operations (sound, modal windows,
-// the pointer) are left to a subclass that knows the window.
+// the pointer) go to the session that draws here.
 //
 // The host remembers what each frame drew and where, so that clearing a frame restores the
 // background only under what the frame before drew, a picture or text drawn again the same in
@@ -11,6 +11,7 @@
 
 #include "game/GameHost.h"
 #include "game/GameWorld.h"
+#include "session/GameSession.h"
 #include "ui/render/Spans.h"
 
 #include <QFont>
@@ -27,7 +28,7 @@
 class QPainter;
 class CTextCache;
 
-class CQtGameHost : public CGameHost {
+class CQtGameHost : public CSessionCanvas {
 public:
     enum { kWidth = CGameWorld::kFieldWidth, kHeight = CGameWorld::kFieldHeight };
 

@@ -270,26 +270,10 @@ void FlushWindowSystem()
 
 }  // namespace
 
-// The canvas: the world's drawing goes to the play field. What the world asks of the window
-// besides drawing is the session's to handle, also when asked of the canvas.
+// The canvas: the world's drawing goes to the play field.
 class CMainWindow::CWindowHost : public CQtGameHost {
 public:
     explicit CWindowHost(CMainWindow& window) : m_window(window) {}
-
-    void PlayCue(int number) override { m_window.Session().Host().PlayCue(number); }
-    void SendGameOver() override { m_window.Session().Host().SendGameOver(); }
-    void MoveCursorToClient(int x, int y) override
-    {
-        m_window.Session().Host().MoveCursorToClient(x, y);
-    }
-    void ShowStageClearMessage(const std::string& text) override
-    {
-        m_window.Session().Host().ShowStageClearMessage(text);
-    }
-    bool RunStageSelect(int& nStageNo) override
-    {
-        return m_window.Session().Host().RunStageSelect(nStageNo);
-    }
 
 protected:
     void Present(const QRegion& changed) override
