@@ -597,8 +597,8 @@ TEST_F(SoundServerTest, CuesAreHeardSoonAfterTheServerIsKilledAndStartedAgain)
                         .count();
     std::printf("heard %lld ms after the new server made its socket\n", static_cast<long long>(ms));
     ASSERT_TRUE(heard) << "nothing was heard from the new server";
-    // About 2 s, with room for a loaded machine.
-    EXPECT_LT(ms, 3000);
+    // Within about 2 s; most of what is measured here is the recorder's own start.
+    EXPECT_LT(ms, 2000);
     ticker.reset();
     ASSERT_TRUE(WaitForSounds(1, 10000));
     const Samples sounds = Tail();
