@@ -134,6 +134,38 @@ TEST(StartUp, ADisplayThatCannotBeOpenedEndsTheGameWithOneLine)
     }
 }
 
+// A start that works keeps what Qt has to say while it starts: the messages held back in case
+// the platform fails come out once it has not.
+TEST(StartUp, QtsWarningsFromAStartThatWorksStillReachStderr)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("HOME"), dir.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
+    QProcess game;
+    game.setProcessEnvironment(env);
+    game.setReadChannel(QProcess::StandardError);
+    // Qt warns about an unknown style while the application object is made.
+    game.start(QStringLiteral(BRINEFALL_GAME),
+               {QStringLiteral("-style"), QStringLiteral("bogus"), QStringLiteral("--seed"),
+                QStringLiteral("1")});
+    ASSERT_TRUE(game.waitForStarted(10000));
+    QByteArray err;
+    for (int wait = 0; wait < 60 && !err.contains("invalid style override"); ++wait) {
+        if (!game.waitForReadyRead(500) && game.state() != QProcess::Running) {
+            break;
+        }
+        err += game.readAllStandardError();
+    }
+    EXPECT_TRUE(err.contains("invalid style override 'bogus'")) << err.toStdString();
+    EXPECT_EQ(game.state(), QProcess::Running) << "the game did not start";
+    game.kill();
+    game.waitForFinished(10000);
+}
+
 // --help and --version need no display and answer in the game's language, whatever LANG says;
 // Qt's own options are no unknown ones.
 TEST(StartUp, HelpAndVersionAnswerWithoutADisplayInChinese)
