@@ -245,7 +245,8 @@ std::string CannotOpenLine(const std::vector<CDisplayTarget>& targets)
     for (const CDisplayTarget& target : targets) {
         const QString platform = QString::fromStdString(target.strPlatform);
         if (!target.strDisplay.empty()) {
-            tried << QStringLiteral("%1 \"%2\"").arg(platform, QString::fromStdString(target.strDisplay));
+            tried << QStringLiteral("%1 \"%2\"")
+                         .arg(platform, QString::fromStdString(target.strDisplay));
         } else if (IsX11(target.strPlatform)) {
             tried << QCoreApplication::translate("StartUp", "%1（没有设置 DISPLAY）").arg(platform);
         } else {
@@ -277,10 +278,9 @@ void CPlatformStart::Started()
         held.swap(s_held);
     }
     for (const CHeldMessage& message : held) {
-        const QMessageLogContext context(message.strFile.empty() ? nullptr : message.strFile.c_str(),
-                                         message.nLine,
-                                         message.strFunction.empty() ? nullptr
-                                                                     : message.strFunction.c_str(),
+        const char* file = message.strFile.empty() ? nullptr : message.strFile.c_str();
+        const char* function = message.strFunction.empty() ? nullptr : message.strFunction.c_str();
+        const QMessageLogContext context(file, message.nLine, function,
                                          message.strCategory.c_str());
         previous(message.type, context, message.strText);
     }

@@ -185,7 +185,8 @@ TEST(StartUp, HelpAndVersionAnswerWithoutADisplayInChinese)
             const CRun help = RunGame(arguments, variables, dir.path());
             EXPECT_EQ(help.status, QProcess::NormalExit);
             EXPECT_EQ(help.nCode, 0);
-            EXPECT_TRUE(help.strOut.startsWith(QStringLiteral("用法："))) << help.strOut.toStdString();
+            EXPECT_TRUE(help.strOut.startsWith(QStringLiteral("用法：")))
+                << help.strOut.toStdString();
             const qsizetype options = help.strOut.indexOf(QStringLiteral("\n选项：\n"));
             ASSERT_GE(options, 0) << help.strOut.toStdString();
             // Every option's description is Chinese, Qt's own ones too, and every one is there.

@@ -76,7 +76,8 @@ TEST(QtChineseTexts, StandardButtonsAndTheEditMenuAreChineseWithOrWithoutQtsCata
         // The command line's frame and its errors, which --help and a mistyped option show.
         QCommandLineParser parser;
         parser.addVersionOption();
-        parser.addOption(QCommandLineOption(QStringLiteral("seed"), QString(), QStringLiteral("n")));
+        parser.addOption(
+            QCommandLineOption(QStringLiteral("seed"), QString(), QStringLiteral("n")));
         const QString help = parser.helpText();
         EXPECT_TRUE(help.startsWith(QStringLiteral("用法："))) << source.what;
         EXPECT_TRUE(help.contains(QStringLiteral(" [选项]\n"))) << source.what;
