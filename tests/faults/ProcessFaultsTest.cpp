@@ -122,9 +122,9 @@ TEST(NoDisplay, ExitsWithOneLineNamingTheMissingVariable)
         const char* platform;  // QT_QPA_PLATFORM, or nullptr for none
         const char* missing;
     };
-    for (const CCase& c : {CCase{nullptr, "neither DISPLAY nor WAYLAND_DISPLAY is set"},
-                           CCase{"xcb", "DISPLAY is not set"},
-                           CCase{"wayland", "WAYLAND_DISPLAY is not set"}}) {
+    for (const CCase& c : {CCase{nullptr, "DISPLAY 和 WAYLAND_DISPLAY 都没有设置"},
+                           CCase{"xcb", "DISPLAY 没有设置"},
+                           CCase{"wayland", "WAYLAND_DISPLAY 没有设置"}}) {
         SCOPED_TRACE(c.platform ? c.platform : "(no platform)");
         QTemporaryDir dir;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -142,9 +142,8 @@ TEST(NoDisplay, ExitsWithOneLineNamingTheMissingVariable)
         EXPECT_EQ(game.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(game.exitCode(), 1);
         const QString err = QString::fromUtf8(game.readAllStandardError());
-        EXPECT_EQ(err, QStringLiteral("brinefall: needs a graphical desktop session (X11 or "
-                                      "Wayland), but %1.\n")
-                           .arg(QString::fromLatin1(c.missing)));
+        EXPECT_EQ(err, QStringLiteral("brinefall: 需要图形桌面会话（X11 或 Wayland），但 %1。\n")
+                           .arg(QString::fromUtf8(c.missing)));
         EXPECT_FALSE(QDir(dir.path()).exists(QStringLiteral(".config"))) << "it wrote a profile";
     }
 }
