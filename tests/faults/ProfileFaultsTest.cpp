@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -146,7 +147,7 @@ TEST_F(ProfileFaults, MissingProfileFoldersAreMadeAtTheFirstSave)
     ExpectRows(next.m_pHonorRoll, {{"首次", 10}, {"暂无", 0}});
 }
 
-TEST_F(ProfileFaults, DamagedProfileReadsWhatItCanAndIsRewrittenOnlyWithAResult)
+TEST_F(ProfileFaults, DamagedProfileReadsWhatItCanAndIsKeptBesideWhenAResultIsSaved)
 {
     const QByteArray table = StoredTable({{"甲", 300}, {"乙", 200}});
     QByteArray huge = table;
@@ -158,18 +159,19 @@ TEST_F(ProfileFaults, DamagedProfileReadsWhatItCanAndIsRewrittenOnlyWithAResult)
         const char* what;
         QByteArray bytes;
         std::vector<std::pair<const char*, int>> read;  // what a load finds
-        int toldNotRead;
+        bool keptBeside;  // not a file of ours: kept under a new name at the first save
     } cases[] = {
         // Cut inside the second row's points: what came before the cut is read as it was.
-        {"truncated", table.left(table.indexOf("Points1=") + 9), {{"甲", 300}, {"乙", 2}}, 0},
+        {"truncated", table.left(table.indexOf("Points1=") + 9), {{"甲", 300}, {"乙", 2}}, false},
         {"binary", QByteArray("\x01\x00\xff\xfe[\x00=\x01\n\x89\x02\r\n\xe8\x8d=\\\"", 17),
-         {{"暂无", 0}}, 0},
-        // Too large to be a table of ours: not even its valid start is read.
-        {"huge", huge, {{"暂无", 0}, {"暂无", 0}}, 1},
+         {{"暂无", 0}}, true},
+        // Too large to be a table of ours: its start is read all the same.
+        {"huge", huge, {{"甲", 300}, {"乙", 200}}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const QString profile = Path(c.what);
+        const QString beside = profile + ".unreadable-1";
         WriteBytes(profile, c.bytes);
 
         // A run that enters nothing leaves the file as it was.
@@ -181,25 +183,34 @@ TEST_F(ProfileFaults, DamagedProfileReadsWhatItCanAndIsRewrittenOnlyWithAResult)
             run.SaveHonorRoll(m_world);
             const std::string said = testing::internal::GetCapturedStderr();
             ExpectRows(run.m_pHonorRoll, c.read);
-            EXPECT_EQ(Count(said, "is not read: it is too large"), c.toldNotRead) << said;
-            EXPECT_EQ(Count(said, "cannot write"), 0) << said;
-            if (c.toldNotRead) {
+            EXPECT_EQ(said, "");
+            if (c.keptBeside) {
                 EXPECT_EQ(ReadBytes(profile), c.bytes);
             }
         }
-        // A run with a result writes a sound table that the next run reads.
+        // A run with a result writes a sound table that the next run reads; a file that was
+        // not ours is kept beside it, byte for byte, and the player is told where.
         {
             CHonorServices run(profile);
             run.LoadHonorRoll(m_world);
+            testing::internal::CaptureStderr();
             EnterAndSave(run, m_world, "新", 250);
+            run.SaveHonorRoll(m_world);
+            const std::string said = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(Count(said, "kept as " + beside.toStdString()), c.keptBeside ? 1 : 0) << said;
+            EXPECT_EQ(Count(said, profile.toStdString() + " cannot be read"), c.keptBeside ? 1 : 0) << said;
+            EXPECT_EQ(Count(said, "cannot write"), 0) << said;
+            EXPECT_EQ(QFileInfo::exists(beside), c.keptBeside);
+            if (c.keptBeside) {
+                EXPECT_EQ(ReadBytes(beside), c.bytes);
+            }
             CHonorServices next(profile);
             next.LoadHonorRoll(m_world);
-            EXPECT_STREQ(next.m_pHonorRoll[0].m_szName, c.read[0].second > 250 ? c.read[0].first : "新");
-            bool found = false;
-            for (const CHonorRecord& row : next.m_pHonorRoll) {
-                found = found || (std::string(row.m_szName) == "新" && row.m_nPoints == 250);
-            }
-            EXPECT_TRUE(found);
+            std::vector<std::pair<const char*, int>> expected = c.read;
+            expected.insert(std::find_if(expected.begin(), expected.end(),
+                                         [](const auto& row) { return row.second < 250; }),
+                            {"新", 250});
+            ExpectRows(next.m_pHonorRoll, expected);
             EXPECT_LT(QFileInfo(profile).size(), 4096);
         }
     }
