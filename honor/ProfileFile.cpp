@@ -771,13 +771,15 @@ void CProfileDoc::Set(std::string_view section, std::vector<CValue> values)
         const bool endsOpen = !m_bytes.empty() && m_bytes.back() != '\n' && m_bytes.back() != '\r';
         if (after) {
             const bool open = after->nNext == after->nEnd;  // the file's last line, unended
-            edits.push_back({after->nNext, 0, (open ? "\n" : "") + block});
+            edits.insert(edits.begin(), {after->nNext, 0, (open ? "\n" : "") + block});
         } else {
             std::string head = m_bytes.empty() ? "" : (endsOpen ? "\n\n" : "\n");
-            edits.push_back({m_bytes.size(), 0, head + "[" + EscapeKey(section) + "]\n" + block});
+            edits.insert(edits.begin(), {m_bytes.size(), 0, head + "[" + EscapeKey(section) + "]\n" + block});
         }
     }
-    std::sort(edits.begin(), edits.end(), [](const CEdit& a, const CEdit& b) { return a.nAt > b.nAt; });
+    // From the end, so that earlier positions stay valid; the new keys go in first where a value
+    // ends at the same place, so that they land after it.
+    std::stable_sort(edits.begin(), edits.end(), [](const CEdit& a, const CEdit& b) { return a.nAt > b.nAt; });
     for (const CEdit& e : edits) {
         m_bytes.replace(e.nAt, e.nErase, e.insert);
     }
