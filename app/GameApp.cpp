@@ -81,8 +81,10 @@ bool CGameApp::InitInstance()
     options.nScale = m_options.oScale ? *m_options.oScale : LoadWindowScale();
     m_window = std::make_unique<CMainWindow>(m_shell, *m_hooks, options);
     QObject::connect(m_window.get(), &CMainWindow::closed, &m_app, &QCoreApplication::quit);
-    QObject::connect(m_window.get(), &CMainWindow::scaleChosen, [](int n) {
-        if (!SaveWindowScale(n)) {
+    // Told once: a full disk would otherwise repeat the line at every key press.
+    QObject::connect(m_window.get(), &CMainWindow::scaleChosen, [told = false](int n) mutable {
+        if (!SaveWindowScale(n) && !told) {
+            told = true;
             const QByteArray line = QStringLiteral("brinefall: %1\n")
                                          .arg(QCoreApplication::translate(
                                              "CGameApp", "无法保存窗口大小。"))

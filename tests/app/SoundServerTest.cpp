@@ -599,11 +599,15 @@ TEST_F(SoundServerTest, CuesAreHeardSoonAfterTheServerIsKilledAndStartedAgain)
     ASSERT_TRUE(heard) << "nothing was heard from the new server";
     // Within about 2 s; most of what is measured here is the recorder's own start.
     EXPECT_LT(ms, 2000);
+    // The new recording may have begun inside a cue: once play has stopped and the server is
+    // quiet, one more cue shows that what the new server plays is the cue itself.
     ticker.reset();
+    ASSERT_TRUE(WaitForStillness(10000));
+    Mark();
+    m_sound->PlayCue(IDW_BLAST);
     ASSERT_TRUE(WaitForSounds(1, 10000));
     const Samples sounds = Tail();
-    const CHeard first = Sounds(sounds)[0];
-    EXPECT_TRUE(StartsAs(sounds, first, m_blast) || StartsAs(sounds, first, m_drop));
+    EXPECT_TRUE(StartsAs(sounds, Sounds(sounds)[0], m_blast));
 }
 
 // Exit cannot wait on a stopped server.
