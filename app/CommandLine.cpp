@@ -1,6 +1,6 @@
 #include "app/CommandLine.h"
 
-#include "ui/MainWindow.h"
+#include "ui/window/MainWindow.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>

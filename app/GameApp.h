@@ -3,7 +3,7 @@
 
 #include "app/CommandLine.h"
 #include "dialogs/QtChineseTexts.h"
-#include "ui/MainWindow.h"
+#include "ui/window/MainWindow.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
 #include "app/WindowScale.h"
 
 #include "honor/ProfileFile.h"
-#include "ui/MainWindow.h"
+#include "ui/window/MainWindow.h"
 
 #include <string>
 

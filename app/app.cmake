@@ -23,8 +23,6 @@ target_link_libraries(brinefall_shell PRIVATE PkgConfig::BRINEFALL_PULSE PkgConf
 
 add_executable(brinefall ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
 target_link_libraries(brinefall PRIVATE brinefall_shell brinefall_honor)
-# Resources are compiled in; until they exist the game runs with empty sheets and no sound.
-if(TARGET brinefall_res)
-    target_link_libraries(brinefall PRIVATE brinefall_res)
-endif()
+# Pictures, icons and sounds are compiled in.
+target_link_libraries(brinefall PRIVATE brinefall_res)
 install(TARGETS brinefall RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

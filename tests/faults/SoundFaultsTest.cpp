@@ -1,8 +1,8 @@
 // Run without any sound device: the environment points the sound server at nothing.
 #include "app/GameApp.h"
 #include "app/Sound.h"
-#include "ui/MainWindow.h"
-#include "ui/ShellServices.h"
+#include "ui/window/MainWindow.h"
+#include "ui/window/ShellServices.h"
 
 #include <QTest>
 
