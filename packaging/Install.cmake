@@ -18,6 +18,26 @@ foreach(size ${BRINEFALL_ICON_SIZES})
     endif()
 endforeach()
 
+# The manual page and the package's changelog, compressed as Debian wants them (-n: no name or
+# time stamp, so that the same source gives the same package); the licence beside them.
+find_program(BRINEFALL_GZIP gzip REQUIRED)
+set(brinefall_docs "")
+foreach(doc brinefall.6 changelog)
+    set(packed ${CMAKE_CURRENT_BINARY_DIR}/packaging/${doc}.gz)
+    add_custom_command(OUTPUT ${packed}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/packaging
+        COMMAND sh -c "\"$1\" -9nc \"$2\" > \"$3\"" sh ${BRINEFALL_GZIP}
+                ${CMAKE_CURRENT_LIST_DIR}/${doc} ${packed}
+        DEPENDS ${CMAKE_CURRENT_LIST_DIR}/${doc}
+        VERBATIM)
+    list(APPEND brinefall_docs ${packed})
+endforeach()
+add_custom_target(brinefall_docs ALL DEPENDS ${brinefall_docs})
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/brinefall.6.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/changelog.gz ${CMAKE_CURRENT_LIST_DIR}/copyright
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
 if(PROJECT_IS_TOP_LEVEL)
     include(${CMAKE_CURRENT_LIST_DIR}/CPack.cmake)
 endif()
