@@ -38,6 +38,25 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/brinefall.6.gz
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/changelog.gz ${CMAKE_CURRENT_LIST_DIR}/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
+# lintian from Debian 13 on relays AppStream 1.0's validation, which asks for a homepage the
+# project does not have (see lintian-overrides). Debian 12's lintian does not know that tag and
+# calls an override of it an error, so only packages built on Debian 13 or later, whose
+# dependencies are that release's anyway, carry the override.
+set(lintian_override OFF)
+if(EXISTS /etc/os-release)
+    file(STRINGS /etc/os-release os_id REGEX "^ID=")
+    file(STRINGS /etc/os-release os_version REGEX "^VERSION_ID=")
+    if(os_id MATCHES "^ID=\"?debian\"?$")
+        if(NOT os_version MATCHES "^VERSION_ID=\"?([0-9]+)" OR CMAKE_MATCH_1 GREATER_EQUAL 13)
+            set(lintian_override ON)
+        endif()
+    endif()
+endif()
+if(lintian_override)
+    install(FILES ${CMAKE_CURRENT_LIST_DIR}/lintian-overrides
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME brinefall)
+endif()
+
 if(PROJECT_IS_TOP_LEVEL)
     include(${CMAKE_CURRENT_LIST_DIR}/CPack.cmake)
 endif()
