@@ -53,7 +53,8 @@ for _ in $(seq 300); do
     sleep 0.1
 done
 [[ -n $wid ]] || fail "no window: $(tail -5 "$work/game.log")"
-xdotool windowfocus --sync "$wid" 2> /dev/null || xdotool windowfocus "$wid"
+# --sync waits for the focus without end; a window that never reports it gets it plainly.
+timeout 10 xdotool windowfocus --sync "$wid" 2> /dev/null || xdotool windowfocus "$wid"
 
 shot() { import -window "$wid" "$work/$1.png" || fail "screenshot $1"; }
 # "X R G B" of every pixel of one row.

@@ -77,7 +77,7 @@ paused() {
 until_true paused || fail "no pause message after F2 F3"
 
 kill -STOP "$game_pid"
-xdotool windowminimize --sync "$wid" || fail "the window manager did not minimize the window"
+timeout 30 xdotool windowminimize --sync "$wid" || fail "the window manager did not minimize the window"
 xdotool windowactivate "$wid" 2> /dev/null
 viewable() { xwininfo -id "$wid" 2> /dev/null | grep -q 'Map State: IsViewable'; }
 until_true viewable || fail "the window manager did not restore the window"
