@@ -164,6 +164,8 @@ void CReplayPlayer::CheckDigests()
             return;
         }
         if (tag == kTagFinal) {
+            m_nFinalPoints = m_session.World().m_nScore;
+            m_nFinalStage = m_session.World().m_nStage + 1;
             m_bDone = true;
         }
     }

@@ -44,6 +44,10 @@ public:
     std::uint32_t FailedTick() const { return m_nFailedTick; }
     std::uint32_t Ticks() const { return m_nTicks; }
     std::uint32_t TotalTicks() const { return m_replay.m_result.m_nTicks; }
+    // Points and stage (1..20) as the game stood at its final digest: a game ended by a stage
+    // selection is followed at once by the new game.
+    int FinalPoints() const { return m_nFinalPoints; }
+    int FinalStage() const { return m_nFinalStage; }
 
     bool OnInput(EInput kind, int a, int b) override;
     bool BeforeTick() override { return false; }
@@ -82,6 +86,8 @@ private:
     std::uint32_t m_nRunLeft = 0;
     std::uint32_t m_nTicks = 0;
     int m_nMouseX = 0;
+    int m_nFinalPoints = 0;
+    int m_nFinalStage = 0;
     int m_nOpen = 0;  // modal windows open now
     CClose m_close;   // the last window closed
 };

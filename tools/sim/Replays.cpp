@@ -68,19 +68,18 @@ CVerification VerifyReplay(const std::string& bytes)
         return v;
     }
     player.Run();
-    const CGameWorld& w = session.World();
     const CReplayResult& r = replay.m_result;
     std::ostringstream line;
     if (!player.Verified()) {
         v.nExit = CVerification::kDiffers;
         v.nTick = player.FailedTick();
         line << "differs at tick " << v.nTick << ": " << player.Failure();
-    } else if (w.m_nScore != r.m_nPoints || w.m_nStage + 1 != r.m_nStage) {
+    } else if (player.FinalPoints() != r.m_nPoints || player.FinalStage() != r.m_nStage) {
         // The digests hold, so the file's result line was written by something else.
         v.nExit = CVerification::kDiffers;
         v.nTick = player.Ticks();
-        line << "differs at tick " << v.nTick << ": the game made " << w.m_nScore
-             << " points at stage " << w.m_nStage + 1 << ", the file claims " << r.m_nPoints
+        line << "differs at tick " << v.nTick << ": the game made " << player.FinalPoints()
+             << " points at stage " << player.FinalStage() << ", the file claims " << r.m_nPoints
              << " at stage " << r.m_nStage;
     } else {
         v.nExit = CVerification::kVerified;
