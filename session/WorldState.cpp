@@ -1,5 +1,7 @@
 #include "session/WorldState.h"
 
+#include "session/ReplayFile.h"
+
 #include <climits>
 
 namespace {
@@ -127,40 +129,38 @@ void VisitState(V& v, W& w, C& c)
     v.Int(c.g_bAutoPaused, 0, 1);
 }
 
-// Little-endian words: the file is the same on every machine.
-void PutWord(std::string& out, std::uint32_t value)
-{
-    char b[4] = {static_cast<char>(value), static_cast<char>(value >> 8),
-                 static_cast<char>(value >> 16), static_cast<char>(value >> 24)};
-    out.append(b, 4);
-}
-
+// Zigzag varints: most of a world is zeros and small numbers, so the state takes a fraction of
+// its size in memory, and the bytes are the same on every machine.
 class CSaver {
 public:
     std::string out;
-    void Int(const int& value, int, int) { PutWord(out, static_cast<std::uint32_t>(value)); }
-    void Word(const std::uint32_t& value) { PutWord(out, value); }
+    CRecordWriter w{out};
+    void Int(const int& value, int, int) { w.Zigzag(value); }
+    void Word(const std::uint32_t& value) { w.Varint(value); }
     void Text(const std::string& text)
     {
-        PutWord(out, static_cast<std::uint32_t>(text.size()));
+        w.Varint(static_cast<std::uint32_t>(text.size()));
         out += text;
     }
-    void Random(const CRandom& r) { PutWord(out, r.State()); }
+    void Random(const CRandom& r) { w.Varint(r.State()); }
 };
 
 class CLoader {
 public:
-    CLoader(const std::string& bytes) : m_bytes(bytes) {}
+    explicit CLoader(const std::string& bytes) : m_bytes(bytes), m_in(bytes) {}
     bool ok = true;
     std::string reason;
 
     void Int(int& value, int lo, int hi)
     {
-        std::uint32_t word = 0;
-        if (!Get(word)) {
+        int v = 0;
+        if (!ok) {
             return;
         }
-        const int v = static_cast<int>(word);
+        if (!m_in.Zigzag(v)) {
+            Fail("cut short");
+            return;
+        }
         if (v < lo || v > hi) {
             Fail("a value out of range");
             return;
@@ -174,12 +174,15 @@ public:
         if (!Get(size)) {
             return;
         }
-        if (size > kMaxStateText || size > m_bytes.size() - m_nAt) {
+        if (size > kMaxStateText || size > m_bytes.size() - m_in.Offset()) {
             Fail("a text too long");
             return;
         }
-        text.assign(m_bytes, m_nAt, size);
-        m_nAt += size;
+        text.assign(m_bytes, m_in.Offset(), size);
+        unsigned char b = 0;
+        for (std::uint32_t i = 0; i < size; ++i) {
+            m_in.Byte(b);
+        }
     }
     void Random(CRandom& r)
     {
@@ -188,7 +191,7 @@ public:
             r.Seed(state);
         }
     }
-    bool AtEnd() const { return m_nAt == m_bytes.size(); }
+    bool AtEnd() const { return m_in.AtEnd(); }
 
 private:
     bool Get(std::uint32_t& word)
@@ -196,13 +199,10 @@ private:
         if (!ok) {
             return false;
         }
-        if (m_bytes.size() - m_nAt < 4) {
+        if (!m_in.Varint(word)) {
             Fail("cut short");
             return false;
         }
-        const auto* p = reinterpret_cast<const unsigned char*>(m_bytes.data() + m_nAt);
-        word = p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-        m_nAt += 4;
         return true;
     }
     void Fail(const char* why)
@@ -214,7 +214,7 @@ private:
     }
 
     const std::string& m_bytes;
-    std::size_t m_nAt = 0;
+    CRecordReader m_in;
 };
 
 class CHasher {

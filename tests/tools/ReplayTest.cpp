@@ -125,13 +125,13 @@ TEST(WorldState, AStateTheRulesCouldNotMakeIsRefusedAndChangesNothing)
         source.Tick();
     }
     const std::string good = SaveWorldState(source.World(), source.Controls());
-    auto word = [](std::string s, std::size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) {
-            s[at + i] = static_cast<char>(v >> (8 * i));
-        }
+    // Each value is a zigzag varint: the pause state is the first byte, the stage the second,
+    // the key sequence's place the third from the end.
+    auto at = [](std::string s, std::size_t i, unsigned char b) {
+        s[i] = static_cast<char>(b);
         return s;
     };
-    // m_nStage is the second word; the popups' text lengths follow the pools.
+    ASSERT_EQ(good[1], 0);  // stage 1
     const struct {
         const char* what;
         std::string bytes;
@@ -139,10 +139,11 @@ TEST(WorldState, AStateTheRulesCouldNotMakeIsRefusedAndChangesNothing)
         {"empty", ""},
         {"cut short", good.substr(0, good.size() - 1)},
         {"a byte too many", good + "x"},
-        {"stage past the table", word(good, 4, CGameWorld::kStages)},
-        {"negative stage", word(good, 4, 0xffffffffu)},
-        {"pause state 3", word(good, 0, 3)},
-        {"key sequence past its end", word(good, good.size() - 12, 5)},
+        {"stage past the table", at(good, 1, 2 * CGameWorld::kStages)},
+        {"negative stage", at(good, 1, 1)},
+        {"pause state 3", at(good, 0, 6)},
+        {"key sequence past its end", at(good, good.size() - 3, 10)},
+        {"a varint that never ends", good.substr(0, 10) + std::string(8, '\xff')},
     };
     for (const auto& c : cases) {
         CGameSession target(canvas, ports);
@@ -286,7 +287,7 @@ TEST(Replay, AFileThatIsNoWholeReplayOfTheseRulesIsRefusedWithAReason)
         {"other ticks than the result", reencoded([](CReplay& r) { r.m_result.m_nTicks += 1; }),
          2, "counts other ticks"},
         {"a hostile start state",
-         reencoded([](CReplay& r) { r.m_state[4] = static_cast<char>(CGameWorld::kStages); }), 2,
+         reencoded([](CReplay& r) { r.m_state[1] = static_cast<char>(2 * CGameWorld::kStages); }), 2,
          "start state"},
         {"windows nested without end",
          reencoded([&](CReplay& r) {
