@@ -3,6 +3,9 @@
 #include "ui_honorroll.h"
 
 #include <QLabel>
+#include <QToolButton>
+
+#include <algorithm>
 #include <QStyle>
 #include <QStyleOptionFrame>
 
@@ -39,8 +42,38 @@ CHonorRollDlg::CHonorRollDlg(QWidget* parent) : CDialog(parent)
     }
 }
 
+// Beside each row's date, past the template's right edge, which grows to hold them: the table
+// without replays keeps its template's size.
+void CHonorRollDlg::AddWatchButtons()
+{
+    int right = 0;
+    for (int i = 0; i < kHonorRows; ++i) {
+        QWidget* date = Control(IDC_DATE0 + i);
+        if (m_strReplay[i].isEmpty() || !date) {
+            continue;
+        }
+        auto* watch = new QToolButton(this);
+        watch->setObjectName(QStringLiteral("watch%1").arg(i + 1));
+        watch->setText(QStringLiteral("▶"));
+        watch->setToolTip(tr("观看这一局的回放"));
+        watch->setGeometry(date->geometry().right() + 4, date->y(), date->height(), date->height());
+        connect(watch, &QToolButton::clicked, this, [this, i] {
+            m_nWatchRow = i;
+            done(IDOK);
+        });
+        right = std::max(right, watch->geometry().right());
+    }
+    if (right > 0 && right + 6 > width()) {
+        setFixedWidth(right + 6);
+    }
+}
+
 void CHonorRollDlg::DoDataExchange(CDataExchange& dx)
 {
+    if (!m_bWatchButtons) {
+        m_bWatchButtons = true;
+        AddWatchButtons();
+    }
     for (int i = 0; i < kHonorRows; ++i) {
         DDX_Text(dx, IDC_NAME0 + i, m_strName[i]);
     }

@@ -15,7 +15,15 @@ public:
     int m_nStageNo[kHonorRows] = {};
     int m_nPoints[kHonorRows] = {};
     QString m_strDate[kHonorRows];
+    // A row's replay file, or empty; a row with one gets a button that watches it.
+    QString m_strReplay[kHonorRows];
+    // The row whose replay was asked for, or -1.
+    int m_nWatchRow = -1;
 
 protected:
     void DoDataExchange(CDataExchange& dx) override;
+
+private:
+    void AddWatchButtons();
+    bool m_bWatchButtons = false;
 };
