@@ -74,8 +74,9 @@ QString CReplayStore::NewName() const
     const QString stamp =
         QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
     for (int n = 0;; ++n) {
+        // The number keeps the names of one millisecond in the order they were made.
         const QString name = QString::fromLatin1(kPrefix) + stamp +
-                             (n ? QStringLiteral("-%1").arg(n) : QString()) +
+                             QStringLiteral("-%1").arg(n, 3, 10, QLatin1Char('0')) +
                              QString::fromLatin1(kSuffix);
         if (!QFileInfo::exists(m_strFolder + u'/' + name)) {
             return name;
