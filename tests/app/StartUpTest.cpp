@@ -196,7 +196,8 @@ TEST(StartUp, HelpAndVersionAnswerWithoutADisplayInChinese)
                 EXPECT_TRUE(HasChinese(line)) << "not Chinese: " << line.toStdString();
             }
             EXPECT_GT(lines.size(), 4);
-            for (const char* name : {"-h, --help", "-v, --version", "--seed <n>", "--scale <n>"}) {
+            for (const char* name :
+                 {"-h, --help", "-v, --version", "--seed <n>", "--scale <n>", "--replay <file>"}) {
                 EXPECT_TRUE(help.strOut.contains(QStringLiteral("  ") + QString::fromLatin1(name)))
                     << name;
             }
