@@ -64,6 +64,8 @@ public:
     const CGameWorld& World() const { return m_world; }
     CControls& Controls() { return m_controls; }
 
+    // The world's generator; a game played by a person is seeded from the clock.
+    void Seed(unsigned int seed) { m_world.m_random.Seed(seed); }
     void Tick()
     {
         if (m_pTap && !m_pTap->BeforeTick()) {

@@ -353,8 +353,8 @@ CMainWindow::CMainWindow(CShellServices& shell, CAppHooks& hooks, COptions optio
         m_recorder = std::make_unique<CGameRecorder>(*m_session, *replays, "brinefall");
         m_session->SetTap(m_recorder.get());
     }
-    World().m_random.Seed(m_options.oSeed ? *m_options.oSeed
-                                          : static_cast<unsigned int>(std::time(nullptr)));
+    m_session->Seed(m_options.oSeed ? *m_options.oSeed
+                                    : static_cast<unsigned int>(std::time(nullptr)));
     m_host->SetFullFrame(m_options.bFullFrame);
     m_pad = std::make_unique<CWindowPad>(*m_session, *this, [this] { return m_nModalDepth > 0; });
 
