@@ -3,9 +3,8 @@
 #include "ui_honorroll.h"
 
 #include <QLabel>
-#include <QToolButton>
-
-#include <algorithm>
+#include <QEvent>
+#include <QVariant>
 #include <QStyle>
 #include <QStyleOptionFrame>
 
@@ -42,30 +41,36 @@ CHonorRollDlg::CHonorRollDlg(QWidget* parent) : CDialog(parent)
     }
 }
 
-// Beside each row's date, past the template's right edge, which grows to hold them: the table
-// without replays keeps its template's size.
+// A row with a replay is watched by a double click on any of its fields. The table looks as it
+// does without replays: the one shown right after a name entry, before its game's replay is
+// written, is the same as the one shown later.
 void CHonorRollDlg::AddWatchButtons()
 {
-    int right = 0;
     for (int i = 0; i < kHonorRows; ++i) {
-        QWidget* date = Control(IDC_DATE0 + i);
-        if (m_strReplay[i].isEmpty() || !date) {
+        if (m_strReplay[i].isEmpty()) {
             continue;
         }
-        auto* watch = new QToolButton(this);
-        watch->setObjectName(QStringLiteral("watch%1").arg(i + 1));
-        watch->setText(QStringLiteral("▶"));
-        watch->setToolTip(tr("观看这一局的回放"));
-        watch->setGeometry(date->geometry().right() + 4, date->y(), date->height(), date->height());
-        connect(watch, &QToolButton::clicked, this, [this, i] {
-            m_nWatchRow = i;
+        for (int id : {IDC_NAME0 + i, IDC_STAGE0 + i, IDC_POINTS0 + i, IDC_DATE0 + i}) {
+            if (QWidget* field = Control(id)) {
+                field->setToolTip(tr("双击观看这一局的回放"));
+                field->setProperty("honorRow", i);
+                field->installEventFilter(this);
+            }
+        }
+    }
+}
+
+bool CHonorRollDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        const QVariant row = watched->property("honorRow");
+        if (row.isValid()) {
+            m_nWatchRow = row.toInt();
             done(IDOK);
-        });
-        right = std::max(right, watch->geometry().right());
+            return true;
+        }
     }
-    if (right > 0 && right + 6 > width()) {
-        setFixedWidth(right + 6);
-    }
+    return CDialog::eventFilter(watched, event);
 }
 
 void CHonorRollDlg::DoDataExchange(CDataExchange& dx)

@@ -49,12 +49,14 @@ void CGameRecorder::Begin()
     m_nTicks = 0;
     m_nLastSecond = 0;
     m_nMouseX = 0;
+    m_bHonorDirty = m_session.World().m_bHonorDirty;
     m_bGameOverSeen = false;
     m_bActive = true;
 }
 
 void CGameRecorder::Finish(EEnding ending)
 {
+    NoteWindowWrites();
     FlushTicks();
     Digest(kTagFinal);
     const CGameWorld& w = m_session.World();
@@ -81,6 +83,20 @@ void CGameRecorder::FlushTicks()
     m_nRun = 0;
 }
 
+// The game-over window marks the honor roll changed as it opens, before the ticks under it: the
+// one world field a window writes, written down where it changed.
+void CGameRecorder::NoteWindowWrites()
+{
+    const int dirty = m_session.World().m_bHonorDirty;
+    if (!m_bActive || dirty == m_bHonorDirty) {
+        return;
+    }
+    m_bHonorDirty = dirty;
+    FlushTicks();
+    m_out.Byte(kTagHonorDirty);
+    m_out.Byte(dirty ? 1 : 0);
+}
+
 void CGameRecorder::Digest(unsigned char tag)
 {
     m_out.Byte(tag);
@@ -100,6 +116,7 @@ bool CGameRecorder::OnInput(EInput kind, int a, int b)
     if (!m_bActive) {
         return true;
     }
+    NoteWindowWrites();
     FlushTicks();
     switch (kind) {
     case EInput::KeyDown:
@@ -141,6 +158,7 @@ bool CGameRecorder::OnInput(EInput kind, int a, int b)
 bool CGameRecorder::BeforeTick()
 {
     Settle();
+    NoteWindowWrites();
     ++m_nTickDepth;
     if (m_bActive) {
         ++m_nRun;
@@ -157,6 +175,7 @@ void CGameRecorder::AfterTick()
     }
     const std::uint32_t second = static_cast<std::uint32_t>(
         static_cast<std::uint64_t>(m_nTicks) * kTickMilliseconds / 1000);
+    NoteWindowWrites();
     if (second != m_nLastSecond) {
         m_nLastSecond = second;
         FlushTicks();
@@ -170,6 +189,7 @@ void CGameRecorder::AfterTick()
 bool CGameRecorder::OnModal(EModal kind, int& nStageNo, const std::function<bool(int&)>& live)
 {
     Settle();
+    NoteWindowWrites();
     if (m_bActive) {
         FlushTicks();
         m_out.Byte(kTagModalOpen);
@@ -179,6 +199,7 @@ bool CGameRecorder::OnModal(EModal kind, int& nStageNo, const std::function<bool
     const bool ok = live(nStageNo);
     --m_nModalDepth;
     if (m_bActive) {
+        NoteWindowWrites();
         FlushTicks();
         m_out.Byte(kTagModalClose);
         m_out.Byte(static_cast<unsigned char>(kind));

@@ -47,6 +47,7 @@ private:
     void Finish(EEnding ending);
     void FlushTicks();
     void Digest(unsigned char tag);
+    void NoteWindowWrites();
 
     CGameSession& m_session;
     CReplaySink& m_sink;
@@ -60,6 +61,7 @@ private:
     std::uint32_t m_nTicks = 0;
     std::uint32_t m_nLastSecond = 0;
     int m_nMouseX = 0;
+    int m_bHonorDirty = 0;  // as last written down
     int m_nTickDepth = 0;
     int m_nModalDepth = 0;
     int m_nUnrecorded = 0;

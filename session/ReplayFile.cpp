@@ -94,6 +94,9 @@ bool CheckRecords(const std::string& records, std::uint32_t& ticks, std::string&
             case kTagActivate:
                 ok = r.Byte(b) && b <= 2;
                 break;
+            case kTagHonorDirty:
+                ok = r.Byte(b) && b <= 1;
+                break;
             case kTagModalOpen:
                 ok = r.Byte(b) && b >= 1 && b <= 3;
                 break;

@@ -31,6 +31,7 @@ enum ERecordTag : unsigned char {
     kTagStageStart = 0x0b,  // stage byte 1..20: the stage selection's game, first record only
     kTagTicks = 0x0c,       // a longer run: count varint
     kTagFinal = 0x0d,       // 8 bytes: the digest as the game ended; the last record
+    kTagHonorDirty = 0x0e,  // byte: the game-over window marked the honor roll changed here
     kTagTickRun = 0x80,
 };
 

@@ -88,6 +88,12 @@ bool CReplayPlayer::Step()
             --m_nOpen;
             return true;
         }
+        if (tag == kTagHonorDirty) {
+            unsigned char dirty = 0;
+            m_in.Byte(dirty);
+            m_session.World().m_bHonorDirty = dirty;
+            continue;
+        }
         if (tag == kTagDigest || tag == kTagFinal) {
             Fail("a digest the recording took where this game took none");
             break;

@@ -111,6 +111,8 @@ until entry=$(find_window '恭喜！') && [[ -n $entry ]]; do
     sleep 0.1
 done
 wait_focus "$entry" 恭喜！
+# Over a second under the name entry: digests are taken in the ticks that run under it.
+sleep 1.5
 xdotool key ctrl+a
 xdotool type "Replay E2E"
 xdotool key Return

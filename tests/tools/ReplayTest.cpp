@@ -199,6 +199,34 @@ TEST(Replay, EveryRecordedGameVerifies)
     EXPECT_GT(modalTicks, 0);
 }
 
+// The window's game-over handler marks the honor roll changed before the name entry opens,
+// and the ticks under that window run with the mark set: the replay has them so too.
+TEST(Replay, AGameOverWindowThatMarksTheHonorRollVerifiesWithTheTicksUnderIt)
+{
+    struct CHonoringBot : CBot {
+        CHonoringBot() : CBot(true) {}
+        void Attach(CGameSession& s) override
+        {
+            CBot::Attach(s);
+            controls = &s.Controls();
+        }
+        void BeginModal() override { controls->OnActivate(WA_INACTIVE); }
+        void EndModal() override { controls->OnActivate(WA_ACTIVE); }
+        // More than a second of game time, so that digests fall under the window.
+        int TicksInModal() override { return 70; }
+        void OnGameOver(CGameWorld& world) override { world.m_bHonorDirty = 1; }
+        CControls* controls = nullptr;
+    } bot;
+    const std::vector<std::string> files = Record(bot, 7, 20000);
+    int gameOvers = 0;
+    for (const std::string& file : files) {
+        const CVerification v = VerifyReplay(file);
+        EXPECT_EQ(v.nExit, CVerification::kVerified) << v.strLine;
+        gameOvers += Decoded(file).m_result.m_ending == EEnding::GameOver ? 1 : 0;
+    }
+    EXPECT_GT(gameOvers, 1);
+}
+
 // Live input to a session that plays a replay steers nothing: the replay still verifies.
 TEST(Replay, LiveInputIsDroppedWhileReplaying)
 {
