@@ -61,7 +61,12 @@ CCommandLine::EResult CCommandLine::Parse(const QStringList& arguments)
                                       "缩小一级，Ctrl+0 回到原大小，所选大小会被\n"
                                       "记住。屏幕放不下的大小会被调小。"),
                                    QStringLiteral("n"));
-    parser.addOptions({help, version, seed, scale});
+    const QCommandLineOption replay(QStringLiteral("replay"),
+                                    tr("观看回放文件 <file>：一局录下的游戏，只看不玩，\n"
+                                       "不进荣誉榜。空格暂停或继续，句号走一步，\n"
+                                       "1、2、4、8 选择速度。"),
+                                    QStringLiteral("file"));
+    parser.addOptions({help, version, seed, scale, replay});
     for (const auto& qt : s_qtOptions) {
         QCommandLineOption option(QString::fromLatin1(qt.name));
         if (qt.bValue) {
@@ -101,6 +106,7 @@ CCommandLine::EResult CCommandLine::Parse(const QStringList& arguments)
         }
         m_options.oScale = n;
     }
+    m_options.strReplay = parser.value(replay);
     m_options.strPlatform = parser.value(QStringLiteral("platform"));
     m_options.strDisplay = parser.value(QStringLiteral("display"));
     return EResult::Run;

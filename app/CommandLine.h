@@ -12,6 +12,7 @@
 struct CStartOptions {
     std::optional<unsigned int> oSeed;
     std::optional<int> oScale;  // none: the size the player chose last time
+    QString strReplay;  // a replay to watch instead of playing; empty: play
     // Qt's own options, which the display check needs before Qt reads them; empty if not given.
     QString strPlatform;
     QString strDisplay;

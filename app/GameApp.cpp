@@ -3,6 +3,10 @@
 #include "app/Sound.h"
 #include "app/StageSelectDlg.h"
 #include "app/WindowScale.h"
+#include "ui/replay/ReplayWatch.h"
+#include "ui/window/ShellServices.h"
+
+#include <QFile>
 
 #include <QIcon>
 #include <QString>
@@ -58,7 +62,60 @@ CGameApp::CGameApp(int& argc, char** argv, CShellServices& shell, CStartOptions 
 CGameApp::~CGameApp()
 {
     // The window goes before the sound and the hooks it calls.
+    m_watch.reset();
     m_window.reset();
+}
+
+namespace {
+
+// What a window that only watches may do: show the information dialogs. It keeps no honor
+// roll, loads none and records nothing.
+class CWatchShell : public CShellServices {
+public:
+    explicit CWatchShell(CShellServices& shell) : m_shell(shell) {}
+    void ShowHowToPlay(QWidget* parent) override { m_shell.ShowHowToPlay(parent); }
+    void ShowAbout(QWidget* parent) override { m_shell.ShowAbout(parent); }
+
+private:
+    CShellServices& m_shell;
+};
+
+void Tell(const QString& text)
+{
+    std::fputs(QStringLiteral("brinefall: %1\n").arg(text).toUtf8().constData(), stderr);
+}
+
+}  // namespace
+
+bool CGameApp::InitReplay()
+{
+    const QString path = m_options.strReplay;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Tell(QStringLiteral("%1: %2").arg(path, file.errorString()));
+        return false;
+    }
+    // One byte past the reader's limit tells a file too large from one that fits.
+    const QByteArray bytes = file.read(qint64(kMaxReplayBytes) + 1);
+    CReplay replay;
+    std::string reason;
+    if (DecodeReplay(bytes.toStdString(), replay, reason) != EReplayRead::Ok) {
+        Tell(QStringLiteral("%1: %2").arg(path, QString::fromStdString(reason)));
+        return false;
+    }
+    m_watchShell = std::make_unique<CWatchShell>(m_shell);
+    CMainWindow::COptions options(true, false);
+    options.nScale = m_options.oScale ? *m_options.oScale : LoadWindowScale();
+    m_window = std::make_unique<CMainWindow>(*m_watchShell, *m_hooks, options);
+    m_watch = std::make_unique<CReplayWatch>(*m_window, std::move(replay));
+    QString why;
+    if (!m_watch->Start(why)) {
+        Tell(QStringLiteral("%1: %2").arg(path, why));
+        return false;
+    }
+    QObject::connect(m_window.get(), &CMainWindow::closed, &m_app, &QCoreApplication::quit);
+    m_window->show();
+    return true;
 }
 
 bool CGameApp::InitInstance()
@@ -76,6 +133,9 @@ bool CGameApp::InitInstance()
 
     m_sound = std::make_unique<CSoundCues>();
     m_hooks = std::make_unique<CGameAppHooks>(m_sound.get());
+    if (!m_options.strReplay.isEmpty()) {
+        return InitReplay();
+    }
     CMainWindow::COptions options;
     options.oSeed = m_options.oSeed;
     options.nScale = m_options.oScale ? *m_options.oScale : LoadWindowScale();

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class CReplayWatch;
 class CShellServices;
 class CSoundCues;
 
@@ -29,6 +30,9 @@ public:
     ~CGameApp();
 
     bool InitInstance();
+    // The window that watches the replay of the command line; false, with the reason on
+    // stderr, for a file that cannot be watched.
+    bool InitReplay();
     int Run();
 
 private:
@@ -39,4 +43,6 @@ private:
     std::unique_ptr<CSoundCues> m_sound;
     std::unique_ptr<CGameAppHooks> m_hooks;
     std::unique_ptr<CMainWindow> m_window;
+    std::unique_ptr<CShellServices> m_watchShell;
+    std::unique_ptr<CReplayWatch> m_watch;  // goes before the window it plays in
 };

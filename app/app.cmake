@@ -9,7 +9,7 @@ add_library(brinefall_shell STATIC
     ${CMAKE_CURRENT_SOURCE_DIR}/WindowScale.cpp
 )
 target_include_directories(brinefall_shell PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(brinefall_shell PUBLIC brinefall_ui brinefall_app_dialogs Qt6::Widgets)
+target_link_libraries(brinefall_shell PUBLIC brinefall_ui brinefall_ui_replay brinefall_app_dialogs Qt6::Widgets)
 # --version answers with the project's version.
 target_compile_definitions(brinefall_shell PRIVATE BRINEFALL_VERSION="${PROJECT_VERSION}")
 find_package(PkgConfig REQUIRED)

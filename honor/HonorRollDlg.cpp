@@ -3,6 +3,8 @@
 #include "ui_honorroll.h"
 
 #include <QLabel>
+#include <QEvent>
+#include <QVariant>
 #include <QStyle>
 #include <QStyleOptionFrame>
 
@@ -39,8 +41,44 @@ CHonorRollDlg::CHonorRollDlg(QWidget* parent) : CDialog(parent)
     }
 }
 
+// A row with a replay is watched by a double click on any of its fields. The table looks as it
+// does without replays: the one shown right after a name entry, before its game's replay is
+// written, is the same as the one shown later.
+void CHonorRollDlg::AddWatchButtons()
+{
+    for (int i = 0; i < kHonorRows; ++i) {
+        if (m_strReplay[i].isEmpty()) {
+            continue;
+        }
+        for (int id : {IDC_NAME0 + i, IDC_STAGE0 + i, IDC_POINTS0 + i, IDC_DATE0 + i}) {
+            if (QWidget* field = Control(id)) {
+                field->setToolTip(tr("双击观看这一局的回放"));
+                field->setProperty("honorRow", i);
+                field->installEventFilter(this);
+            }
+        }
+    }
+}
+
+bool CHonorRollDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        const QVariant row = watched->property("honorRow");
+        if (row.isValid()) {
+            m_nWatchRow = row.toInt();
+            done(IDOK);
+            return true;
+        }
+    }
+    return CDialog::eventFilter(watched, event);
+}
+
 void CHonorRollDlg::DoDataExchange(CDataExchange& dx)
 {
+    if (!m_bWatchButtons) {
+        m_bWatchButtons = true;
+        AddWatchButtons();
+    }
     for (int i = 0; i < kHonorRows; ++i) {
         DDX_Text(dx, IDC_NAME0 + i, m_strName[i]);
     }

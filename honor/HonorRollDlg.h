@@ -15,7 +15,16 @@ public:
     int m_nStageNo[kHonorRows] = {};
     int m_nPoints[kHonorRows] = {};
     QString m_strDate[kHonorRows];
+    // A row's replay file, or empty; a double click on a row with one watches it.
+    QString m_strReplay[kHonorRows];
+    // The row whose replay was asked for, or -1.
+    int m_nWatchRow = -1;
 
 protected:
     void DoDataExchange(CDataExchange& dx) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void AddWatchButtons();
+    bool m_bWatchButtons = false;
 };

@@ -3,7 +3,9 @@
 #include "HonorRollDlg.h"
 #include "NameEntryDlg.h"
 
+#include <QCoreApplication>
 #include <QDate>
+#include <QProcess>
 
 #include <cstdio>
 
@@ -38,6 +40,8 @@ void CHonorServices::OnGameOver(QWidget* parent, CGameWorld& world)
     const QDate today = QDate::currentDate();
     EnterHonorResult(m_pHonorRoll, r, entry.m_strName.toStdString(), world.m_nStage + 1,
                      world.m_nScore, FormatHonorDate(today.day(), today.month(), today.year()));
+    // The game's replay, written as the game ends, is linked to this row.
+    m_replays.SetEntry(m_pHonorRoll[r]);
     // Written at once as well as at teardown, so that a run which never reaches its teardown
     // (a crash, a killed session) keeps the result.
     WriteHonorRoll();
@@ -53,8 +57,15 @@ void CHonorServices::ShowHonorRoll(QWidget* parent)
         dlg.m_nStageNo[i] = row.m_nStageNo;
         dlg.m_nPoints[i] = row.m_nPoints;
         dlg.m_strDate[i] = QString::fromUtf8(row.m_szDate);
+        dlg.m_strReplay[i] = m_replays.ReplayFor(row);
     }
     dlg.DoModal();
+    // A replay is watched in a program of its own: the game here stays as it is, paused.
+    if (dlg.m_nWatchRow >= 0 &&
+        !QProcess::startDetached(QCoreApplication::applicationFilePath(),
+                                 {QStringLiteral("--replay"), dlg.m_strReplay[dlg.m_nWatchRow]})) {
+        std::fprintf(stderr, "brinefall: cannot start a window to watch the replay\n");
+    }
 }
 
 void CHonorServices::WriteHonorRoll()

@@ -23,6 +23,9 @@ CControls::CControls(CGameWorld& world, CGameHost& host) : m_world(world), m_hos
 
 void CControls::OnKeyDown(int nChar)
 {
+    if (!Tapped(EInput::KeyDown, nChar)) {
+        return;
+    }
     CGameWorld& w = m_world;
     if (!w.m_bPlaying) {
         return;
@@ -77,9 +80,17 @@ void CControls::RunStageSelect()
     if (!m_host.RunStageSelect(nStageNo)) {
         return;
     }
+    StartAtStage(nStageNo);
+}
+
+void CControls::StartAtStage(int nStageNo)
+{
     // The dialog only confirms 1..20; anything else would index past the stage table.
     if (nStageNo < 1 || nStageNo > CGameWorld::kStages) {
         return;
+    }
+    if (m_pTap) {
+        m_pTap->OnStageChosen(nStageNo);
     }
     m_world.m_nStartStage = nStageNo - 1;
     m_world.OnGameStart();
@@ -88,6 +99,9 @@ void CControls::RunStageSelect()
 
 void CControls::OnKeyUp(int nChar)
 {
+    if (!Tapped(EInput::KeyUp, nChar)) {
+        return;
+    }
     if (nChar == VK_LEFT) {
         m_world.m_bLeftKey = 0;
     } else if (nChar == VK_RIGHT) {
@@ -97,6 +111,9 @@ void CControls::OnKeyUp(int nChar)
 
 void CControls::OnMouseMove(int x)
 {
+    if (!Tapped(EInput::MouseMove, x)) {
+        return;
+    }
     CGameWorld& w = m_world;
     if (!w.m_bPlaying) {
         return;
@@ -110,6 +127,9 @@ void CControls::OnMouseMove(int x)
 
 void CControls::OnLButtonDown()
 {
+    if (!Tapped(EInput::LButtonDown)) {
+        return;
+    }
     if (m_world.m_nChargeCount >= CGameWorld::kCharges || !m_world.m_bPlaying) {
         return;
     }
@@ -118,6 +138,9 @@ void CControls::OnLButtonDown()
 
 void CControls::OnRButtonDown(int x, int y)
 {
+    if (!Tapped(EInput::RButtonDown, x, y)) {
+        return;
+    }
     CGameWorld& w = m_world;
     if (!(x < kCornerSize && y < kCornerSize && w.m_bPlaying)) {
         g_nCornerClicks = 0;
@@ -135,6 +158,9 @@ void CControls::OnRButtonDown(int x, int y)
 
 void CControls::OnActivate(int nState)
 {
+    if (!Tapped(EInput::Activate, nState)) {
+        return;
+    }
     CGameWorld& w = m_world;
     if (nState == WA_INACTIVE) {
         if (w.m_nPauseState != 1) {
@@ -158,6 +184,9 @@ void CControls::OnGamePause()
 
 bool CControls::OnCommand(int nID)
 {
+    if (!Tapped(EInput::Command, nID)) {
+        return false;
+    }
     switch (nID) {
     case ID_GAME_START:
         if (!OnUpdateGameStart()) {

@@ -4,6 +4,7 @@
 
 #include "game/GameHost.h"
 #include "game/GameWorld.h"
+#include "session/SessionTap.h"
 
 // Command ids of the menu bar and the accelerators.
 enum {
@@ -49,6 +50,10 @@ public:
     // Runs a game command if its availability rule allows it; says whether it ran.
     bool OnCommand(int nID);
 
+    // A new game at stage nStageNo (1..20), as the stage selection's OK starts it; any other
+    // number does nothing.
+    void StartAtStage(int nStageNo);
+
     bool OnUpdateGameStart() const;
     bool OnUpdateGamePause() const;
     bool OnUpdateGameEnd() const;
@@ -60,7 +65,14 @@ public:
     int g_nCornerClicks = 0;
     int g_bAutoPaused = 0;
 
+    // Sees every input first; none: every input goes through.
+    CSessionTap* m_pTap = nullptr;
+
 private:
+    bool Tapped(EInput kind, int a = 0, int b = 0)
+    {
+        return !m_pTap || m_pTap->OnInput(kind, a, b);
+    }
     bool MatchKeySequence(int nChar);
     void RunStageSelect();
     void OnGamePause();

@@ -24,13 +24,23 @@ void CSessionCanvas::MoveCursorToClient(int x, int y)
 void CSessionCanvas::ShowStageClearMessage(const std::string& text)
 {
     if (m_pSession) {
-        m_pSession->m_ports.ShowStageClearMessage(text);
+        CGameSession& s = *m_pSession;
+        int nUnused = 0;
+        s.RunModal(EModal::StageClear, nUnused, [&](int&) {
+            s.m_ports.ShowStageClearMessage(text);
+            return true;
+        });
     }
 }
 
 bool CSessionCanvas::RunStageSelect(int& nStageNo)
 {
-    return m_pSession && m_pSession->m_ports.RunStageSelect(nStageNo);
+    if (!m_pSession) {
+        return false;
+    }
+    CGameSession& s = *m_pSession;
+    return s.RunModal(EModal::StageSelect, nStageNo,
+                      [&](int& n) { return s.m_ports.RunStageSelect(n); });
 }
 
 CGameSession::CGameSession(CSessionCanvas& canvas, CSessionPorts& ports)
@@ -48,5 +58,9 @@ void CGameSession::OnGameOver()
 {
     // The next game starts from the first stage again, whatever the game-over window does.
     m_world.m_nStartStage = 0;
-    m_ports.OnGameOver(m_world);
+    int nUnused = 0;
+    RunModal(EModal::GameOver, nUnused, [&](int&) {
+        m_ports.OnGameOver(m_world);
+        return true;
+    });
 }

@@ -7,6 +7,9 @@
 #include "game/GameWorld.h"
 #include "session/Controls.h"
 #include "session/Cue.h"
+#include "session/SessionTap.h"
+
+#include <functional>
 
 #include <string>
 
@@ -63,16 +66,37 @@ public:
 
     // The world's generator; a game played by a person is seeded from the clock.
     void Seed(unsigned int seed) { m_world.m_random.Seed(seed); }
-    void Tick() { m_world.Tick(); }
+    void Tick()
+    {
+        if (m_pTap && !m_pTap->BeforeTick()) {
+            return;
+        }
+        m_world.Tick();
+        if (m_pTap) {
+            m_pTap->AfterTick();
+        }
+    }
+    // Every input, tick and modal window passes it first (a recorder, a replay); none: the
+    // game is neither recorded nor replayed.
+    void SetTap(CSessionTap* tap)
+    {
+        m_pTap = tap;
+        m_controls.m_pTap = tap;
+    }
     // A game command if its availability rule allows it; says whether it ran.
     bool OnCommand(int nID) { return m_controls.OnCommand(nID); }
 
 private:
     friend class CSessionCanvas;
     void OnGameOver();
+    bool RunModal(EModal kind, int& nStageNo, const std::function<bool(int&)>& live)
+    {
+        return m_pTap ? m_pTap->OnModal(kind, nStageNo, live) : live(nStageNo);
+    }
 
     CSessionCanvas& m_canvas;
     CSessionPorts& m_ports;
     CGameWorld m_world;
     CControls m_controls;
+    CSessionTap* m_pTap = nullptr;
 };

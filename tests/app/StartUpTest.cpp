@@ -3,6 +3,7 @@
 #include "app/StartUp.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -196,7 +197,8 @@ TEST(StartUp, HelpAndVersionAnswerWithoutADisplayInChinese)
                 EXPECT_TRUE(HasChinese(line)) << "not Chinese: " << line.toStdString();
             }
             EXPECT_GT(lines.size(), 4);
-            for (const char* name : {"-h, --help", "-v, --version", "--seed <n>", "--scale <n>"}) {
+            for (const char* name :
+                 {"-h, --help", "-v, --version", "--seed <n>", "--scale <n>", "--replay <file>"}) {
                 EXPECT_TRUE(help.strOut.contains(QStringLiteral("  ") + QString::fromLatin1(name)))
                     << name;
             }
@@ -311,4 +313,34 @@ TEST(StartUp, ALocaleThatIsNotUtf8GetsUtf8CharactersAndKeepsTheRest)
         SCOPED_TRACE(c.what);
         EXPECT_EXIT(std::_Exit(CheckUtf8Locale(c)), testing::ExitedWithCode(0), "");
     }
+}
+
+// A replay that cannot be watched ends the program with its reason on one line, before any
+// window opens and without touching the profile.
+TEST(StartUp, AReplayThatCannotBeWatchedIsOneLine)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString damaged = dir.filePath(QStringLiteral("damaged.bfr"));
+    QFile file(damaged);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("BFREPLAY\x01\x00", 10) + QByteArray(40, 'x'));
+    file.close();
+    const struct {
+        QString path;
+        const char* reason;
+    } cases[] = {
+        {damaged, "checksum"},
+        {dir.filePath(QStringLiteral("missing.bfr")), "missing.bfr"},
+        {QStringLiteral(BRINEFALL_SOURCE_DIR "/README.md"), "not a Brinefall replay"},
+    };
+    for (const auto& c : cases) {
+        const CRun run = RunGame({QStringLiteral("--replay"), c.path},
+                                 {QStringLiteral("QT_QPA_PLATFORM=offscreen")}, dir.path());
+        EXPECT_EQ(run.nCode, 1) << c.reason;
+        EXPECT_TRUE(run.strErr.startsWith(QStringLiteral("brinefall: "))) << run.strErr.toStdString();
+        EXPECT_TRUE(run.strErr.contains(QString::fromLatin1(c.reason))) << run.strErr.toStdString();
+        EXPECT_EQ(run.strErr.count(u'\n'), 1) << run.strErr.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("config/Quillmoss/brinefall.conf"))));
 }

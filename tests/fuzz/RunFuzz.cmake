@@ -1,4 +1,5 @@
-# Builds the profile fuzzer with clang and runs it over the committed cases. Fails on any crash,
+# Builds a fuzzer with clang and runs it over the committed cases: the profile's by default,
+# another with -DTARGET_DIR=<its project under tests/fuzz> -DFUZZER=<its program>. Fails on any crash,
 # sanitizer report or broken row. Inputs it finds go to the build tree, not to the committed
 # corpus.
 #   cmake -DSOURCE_DIR=... -DBUILD_DIR=... -DCORPUS=... -DSEED=1 -DRUNS=8000 -P RunFuzz.cmake
@@ -15,6 +16,15 @@ endif()
 if(NOT DEFINED SECONDS)
     set(SECONDS 0)
 endif()
+if(NOT DEFINED TARGET_DIR)
+    set(TARGET_DIR target)
+endif()
+if(NOT DEFINED FUZZER)
+    set(FUZZER brinefall_profile_fuzzer)
+endif()
+if(NOT DEFINED MAX_LEN)
+    set(MAX_LEN 2200000)
+endif()
 include(ProcessorCount)
 ProcessorCount(jobs)
 if(jobs EQUAL 0)
@@ -22,7 +32,7 @@ if(jobs EQUAL 0)
 endif()
 
 execute_process(
-    COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR}/tests/fuzz/target -B ${BUILD_DIR}
+    COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR}/tests/fuzz/${TARGET_DIR} -B ${BUILD_DIR}
             -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
             -DBRINEFALL_SOURCE_DIR=${SOURCE_DIR}
     OUTPUT_QUIET RESULT_VARIABLE rc)
@@ -45,9 +55,9 @@ if(NOT DEFINED ENV{QT_QPA_PLATFORM})
     set(ENV{QT_QPA_PLATFORM} offscreen)
 endif()
 execute_process(
-    COMMAND ${BUILD_DIR}/brinefall_profile_fuzzer
+    COMMAND ${BUILD_DIR}/${FUZZER}
             -seed=${SEED} -runs=${RUNS} -max_total_time=${SECONDS}
-            -rss_limit_mb=2048 -timeout=20 -max_len=2200000
+            -rss_limit_mb=2048 -timeout=20 -max_len=${MAX_LEN}
             -artifact_prefix=${BUILD_DIR}/ -print_final_stats=1
             ${found} ${CORPUS}
     OUTPUT_VARIABLE log ERROR_VARIABLE log RESULT_VARIABLE rc)
@@ -61,6 +71,6 @@ if(NOT rc EQUAL 0 OR NOT done)
         math(EXPR from "${n} - 20000")
         string(SUBSTRING "${log}" ${from} -1 log)
     endif()
-    message(FATAL_ERROR "the profile fuzzer failed (exit ${rc}):\n${log}")
+    message(FATAL_ERROR "${FUZZER} failed (exit ${rc}):\n${log}")
 endif()
-message("profile fuzzer: ${done}; ${units}; ${nAdded} new inputs in ${found}")
+message("${FUZZER}: ${done}; ${units}; ${nAdded} new inputs in ${found}")

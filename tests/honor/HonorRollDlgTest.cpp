@@ -139,3 +139,25 @@ TEST(HonorRollDialog, AFieldShowsTheStartOfATextTooLongForIt)
     dlg.DoModal();
     EXPECT_EQ(answers.Pending(), 0);
 }
+
+// A double click on a row with a replay asks for it; rows without one, and the table's size,
+// stay as they are.
+TEST(HonorRollDialog, ADoubleClickOnARowWithAReplayWatchesIt)
+{
+    CHonorRollDlg plain;
+    const QSize size = plain.size();
+    CHonorRollDlg dlg;
+    dlg.m_strReplay[2] = QStringLiteral("/replays/game-1.bfr");
+    CModalAnswers answers;
+    answers.Then([](QWidget* modal) {
+        QTest::mouseDClick(ControlOf<QWidget>(modal, CDialog::ControlName(CHonorRollDlg::IDC_NAME0 + 1)),
+                           Qt::LeftButton);
+        EXPECT_TRUE(modal->isVisible()) << "a row without a replay closed the table";
+        QTest::mouseDClick(ControlOf<QWidget>(modal, CDialog::ControlName(CHonorRollDlg::IDC_POINTS0 + 2)),
+                           Qt::LeftButton);
+    });
+    EXPECT_EQ(dlg.DoModal(), CDialog::IDOK);
+    EXPECT_EQ(dlg.m_nWatchRow, 2);
+    EXPECT_EQ(dlg.size(), size);
+    EXPECT_EQ(answers.Pending(), 0);
+}

@@ -1,6 +1,8 @@
 #include "Bot.h"
 
 #include "game/GameWorld.h"
+#include "session/Controls.h"
+#include "session/GameSession.h"
 
 #include <cstdlib>
 
@@ -10,10 +12,11 @@ struct Drop {
     int dx;
     int y;
     int range;
+    int key;  // the key that drops it
 };
 
 // Z, space, X.
-const Drop kDrops[3] = {{-10, 50, 300}, {25, 40, 310}, {60, 50, 300}};
+const Drop kDrops[3] = {{-10, 50, 300, 'Z'}, {25, 40, 310, VK_SPACE}, {60, 50, 300, 'X'}};
 
 const int kChargeSink = 3;  // pixels per tick
 const int kNone = 1 << 30;
@@ -205,14 +208,32 @@ bool CBot::GameRunning(const CGameWorld& w)
            (w.m_bGameOver && w.g_bShipHit);
 }
 
+void CBot::Attach(CGameSession& session)
+{
+    m_pControls = m_bThroughControls ? &session.Controls() : nullptr;
+}
+
+void CBot::SetKey(int& key, int vk, int down)
+{
+    if (!m_pControls) {
+        key = down;
+    } else if (key != down) {
+        down ? m_pControls->OnKeyDown(vk) : m_pControls->OnKeyUp(vk);
+    }
+}
+
 void CBot::BeforeTick(CGameWorld& w)
 {
     if (!w.m_bPlaying) {
         // Keys can always be released; nothing else reaches the world while play is not live.
-        w.m_bLeftKey = 0;
-        w.m_bRightKey = 0;
+        SetKey(w.m_bLeftKey, VK_LEFT, 0);
+        SetKey(w.m_bRightKey, VK_RIGHT, 0);
         if (!GameRunning(w)) {
-            w.OnGameStart();
+            if (m_pControls) {
+                m_pControls->OnCommand(ID_GAME_START);
+            } else {
+                w.OnGameStart();
+            }
         }
         return;
     }
@@ -226,8 +247,8 @@ void CBot::BeforeTick(CGameWorld& w)
         wanted = 1;
     }
     const int move = ChooseMove(w, wanted);
-    w.m_bLeftKey = move < 0 ? 1 : 0;
-    w.m_bRightKey = move > 0 ? 1 : 0;
+    SetKey(w.m_bLeftKey, VK_LEFT, move < 0 ? 1 : 0);
+    SetKey(w.m_bRightKey, VK_RIGHT, move > 0 ? 1 : 0);
 
     if (w.m_nChargeCount >= CGameWorld::kCharges) {
         return;
@@ -236,7 +257,11 @@ void CBot::BeforeTick(CGameWorld& w)
     Evaluate(w, outcomes);
     for (int k = 0; k < 3; ++k) {
         if (outcomes[k].hits && !outcomes[k].unsafe) {
-            w.DropCharge(kDrops[k].dx, kDrops[k].y, kDrops[k].range);
+            if (m_pControls) {
+                m_pControls->OnKeyDown(kDrops[k].key);
+            } else {
+                w.DropCharge(kDrops[k].dx, kDrops[k].y, kDrops[k].range);
+            }
             return;
         }
     }

@@ -218,9 +218,16 @@ void CRandomInput::OnGameOver(CGameWorld& /*world*/)
 
 void CRandomInput::OnCursorMoved(int x, int /*y*/) { m_nPointerX = x; }
 
-CMixedInput::CMixedInput(unsigned int seed) : m_random(seed) {}
+CMixedInput::CMixedInput(unsigned int seed, bool botThroughControls)
+    : m_random(seed), m_bot(botThroughControls)
+{
+}
 
-void CMixedInput::Attach(CGameSession& session) { m_random.Attach(session); }
+void CMixedInput::Attach(CGameSession& session)
+{
+    m_random.Attach(session);
+    m_bot.Attach(session);
+}
 
 void CMixedInput::BeforeTick(CGameWorld& world)
 {

@@ -81,7 +81,8 @@ private:
 // ticks: the bot gets games deep into the stages and the random player disturbs them there.
 class CMixedInput : public CDriver {
 public:
-    explicit CMixedInput(unsigned int seed);
+    // The bot through the controls, as CBot's.
+    explicit CMixedInput(unsigned int seed, bool botThroughControls = false);
 
     void Attach(CGameSession& session) override;
     void BeforeTick(CGameWorld& world) override;

@@ -2,6 +2,7 @@
 
 #include "Digest.h"
 #include "RandomInput.h"
+#include "Replays.h"
 
 #include <cerrno>
 #include <chrono>
@@ -160,7 +161,8 @@ bool ParseNumber(const char* text, unsigned long long max, unsigned long long& v
 const char* Usage()
 {
     return "usage: brinefall-sim [--seed N] [--ticks N] [--start-stage S] [--input I] [--check]\n"
-           "                     [--help]\n"
+           "                     [--record DIR] [--help]\n"
+           "       brinefall-sim --verify FILE\n"
            "  --seed N         seed of the game's random generator, 0..4294967295 (default 1);\n"
            "                   random input has a generator of its own, seeded from it too\n"
            "  --ticks N        ticks to run (default 100000)\n"
@@ -174,6 +176,11 @@ const char* Usage()
            "                   mixed   the bot and random input in turn\n"
            "  --check          check the invariants after every tick, and that a paused tick\n"
            "                   changes nothing; exit 1 when one breaks\n"
+           "  --record DIR     write each game's replay to DIR/game-0001.bfr, ...; the bot\n"
+           "                   then plays through the controls, as a player would\n"
+           "  --verify FILE    play the replay FILE again headless: prints 'verified' and its\n"
+           "                   result (exit 0), the tick where the game differs (exit 1), or\n"
+           "                   why the file cannot be played here (exit 2)\n"
            "Prints: ticks= tps= score= stage= lives= kills= maxchain= digest=\n";
 }
 
@@ -195,7 +202,8 @@ bool ParseOptions(int argc, const char* const* argv, SimOptions& options, std::s
             (name == "--check" ? options.check : options.help) = true;
             continue;
         }
-        if (name != "--seed" && name != "--ticks" && name != "--start-stage" && name != "--input") {
+        if (name != "--seed" && name != "--ticks" && name != "--start-stage" && name != "--input" &&
+            name != "--record" && name != "--verify") {
             error = "unknown option '" + name + "'";
             return false;
         }
@@ -205,6 +213,10 @@ bool ParseOptions(int argc, const char* const* argv, SimOptions& options, std::s
                 return false;
             }
             value = argv[++i];
+        }
+        if (name == "--record" || name == "--verify") {
+            (name == "--record" ? options.record : options.verify) = value;
+            continue;
         }
         if (name == "--input") {
             const std::string text = value;
@@ -258,9 +270,9 @@ std::unique_ptr<CDriver> MakeDriver(const SimOptions& options)
     case Input::Random:
         return std::make_unique<CRandomInput>(options.seed);
     case Input::Mixed:
-        return std::make_unique<CMixedInput>(options.seed);
+        return std::make_unique<CMixedInput>(options.seed, !options.record.empty());
     default:
-        return std::make_unique<CBot>();
+        return std::make_unique<CBot>(!options.record.empty());
     }
 }
 
@@ -277,11 +289,27 @@ std::string ResultLine(const CSimulation& run, long long ticksPerSecond)
 int RunSimulation(const SimOptions& options, CDriver& driver, std::ostream& out,
                   std::ostream& err)
 {
+    if (!options.verify.empty()) {
+        return VerifyReplayFile(options.verify, out, err);
+    }
     CSimulation run(options.seed, options.startStage, driver, options.check);
+    CReplayCollector replays(options.record);
+    std::unique_ptr<CGameRecorder> recorder;
+    if (!options.record.empty()) {
+        recorder = std::make_unique<CGameRecorder>(run.Session(), replays, "brinefall-sim");
+        run.Session().SetTap(recorder.get());
+    }
     const auto start = std::chrono::steady_clock::now();
     while (run.Failure().empty() && run.Ticks() < options.ticks && run.Step()) {
     }
     const auto elapsed = std::chrono::steady_clock::now() - start;
+    if (recorder) {
+        recorder->Abandon();
+        run.Session().SetTap(nullptr);
+        if (replays.m_bWriteFailed) {
+            err << "brinefall-sim: cannot write every replay to " << options.record << "\n";
+        }
+    }
     if (!run.Failure().empty()) {
         err << "brinefall-sim: invariant broken at tick " << run.Ticks() << " with seed "
             << options.seed << " (start stage " << options.startStage << ", input "

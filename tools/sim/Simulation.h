@@ -21,6 +21,7 @@ public:
     // The driver's turn, one tick, the statistics and the check. False once an invariant broke.
     bool Step();
 
+    CGameSession& Session() { return m_session; }
     CGameWorld& World() { return m_session.World(); }
     const CGameWorld& World() const { return m_session.World(); }
     long long Ticks() const { return m_nTicks; }
@@ -86,6 +87,8 @@ struct SimOptions {
     Input input = Input::Bot;
     bool check = false;
     bool help = false;
+    std::string record;  // a folder each game's replay is written to
+    std::string verify;  // a replay to prove instead of a run
 };
 
 const char* InputName(Input input);

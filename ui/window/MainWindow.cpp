@@ -349,6 +349,10 @@ CMainWindow::CMainWindow(CShellServices& shell, CAppHooks& hooks, COptions optio
     m_host = std::make_unique<CWindowHost>(*this);
     m_ports = std::make_unique<CWindowPorts>(*this);
     m_session = std::make_unique<CGameSession>(*m_host, *m_ports);
+    if (CReplaySink* replays = m_shell.Replays()) {
+        m_recorder = std::make_unique<CGameRecorder>(*m_session, *replays, "brinefall");
+        m_session->SetTap(m_recorder.get());
+    }
     m_session->Seed(m_options.oSeed ? *m_options.oSeed
                                     : static_cast<unsigned int>(std::time(nullptr)));
     m_host->SetFullFrame(m_options.bFullFrame);
@@ -723,6 +727,10 @@ void CMainWindow::Teardown()
         return;
     }
     m_bTornDown = true;
+    // A game still running when the window goes is recorded as abandoned.
+    if (m_recorder) {
+        m_recorder->Abandon();
+    }
     m_shell.SaveHonorRoll(World());
     m_timer.stop();
     m_nestedTimer.stop();

@@ -4,6 +4,7 @@
 #include "game/GameWorld.h"
 #include "session/Controls.h"
 #include "session/GameSession.h"
+#include "session/Recorder.h"
 #include "ui/render/QtGameHost.h"
 
 #include <QMainWindow>
@@ -123,6 +124,7 @@ private:
     std::unique_ptr<CWindowHost> m_host;
     std::unique_ptr<CWindowPorts> m_ports;
     std::unique_ptr<CGameSession> m_session;
+    std::unique_ptr<CGameRecorder> m_recorder;  // goes before the session it taps
     std::unique_ptr<CWindowPad> m_pad;
     int m_nModalDepth = 0;  // modal windows open through WithAutoPause
     int m_nScale = 1;

@@ -4,6 +4,7 @@
 
 #include "game/GameWorld.h"
 
+class CReplaySink;
 class QWidget;
 
 class CShellServices {
@@ -20,4 +21,6 @@ public:
     virtual void ShowHonorRoll(QWidget* /*parent*/) {}
     virtual void ShowHowToPlay(QWidget* /*parent*/) {}
     virtual void ShowAbout(QWidget* /*parent*/) {}
+    // Where the window's recorded games go; none: the games are not recorded.
+    virtual CReplaySink* Replays() { return nullptr; }
 };

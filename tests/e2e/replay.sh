@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# A game by real X input, under a private X server and a small window manager, with an empty
+# home: the hidden stage selection starts it at stage 20, a scripted player drops charges until
+# the last ship is lost, and a name goes into the honor roll. The replay the window wrote is
+# then proven by re-simulation: brinefall-sim --verify must give the points and stage the honor
+# roll shows; and brinefall --replay opens it in a window marked as a replay.
+#
+#   replay.sh path/to/brinefall path/to/brinefall-sim
+set -uo pipefail
+game=${1:?usage: replay.sh path/to/brinefall path/to/brinefall-sim}
+sim=${2:?usage: replay.sh path/to/brinefall path/to/brinefall-sim}
+bound=150
+for tool in Xvfb openbox xdotool xprop; do
+    command -v "$tool" > /dev/null || { echo "skipped: $tool is missing"; exit 77; }
+done
+
+work=$(mktemp -d)
+home=$work/home
+profile=$home/.config/Quillmoss/brinefall.conf
+replays=$home/.local/share/Quillmoss/brinefall/replays
+xvfb_pid="" wm_pid="" game_pid=""
+cleanup() {
+    [[ -n $game_pid ]] && kill -KILL "$game_pid" 2> /dev/null && wait "$game_pid" 2> /dev/null
+    [[ -n $wm_pid ]] && kill "$wm_pid" 2> /dev/null && wait "$wm_pid" 2> /dev/null
+    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2> /dev/null && wait "$xvfb_pid" 2> /dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $* (after ${SECONDS} s)"
+    [[ -s $work/game.log ]] && tail -5 "$work/game.log"
+    exit 1
+}
+. "$(dirname "$0")/x11.sh"
+deadline=$((SECONDS + bound))
+
+x11_start_server
+mkdir -m 700 "$home" "$work/runtime"
+cat > "$work/openbox.xml" << 'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
+  <keyboard><keybind key="A-F4"><action name="Close"/></keybind></keyboard>
+</openbox_config>
+XML
+x11_start_wm "$work/openbox.xml"
+
+export LC_ALL=C.UTF-8
+game_alive() { [[ -n $game_pid ]] && kill -0 "$game_pid" 2> /dev/null; }
+find_window() { game_alive && x11_window "$game_pid" "$1"; }
+wait_window() {
+    local end=$((SECONDS + $2)) w
+    while :; do
+        w=$(find_window "$1")
+        [[ -n $w ]] && { echo "$w"; return 0; }
+        game_alive && ((SECONDS < end && SECONDS < deadline)) || return 1
+        sleep 0.1
+    done
+}
+wait_gone() {
+    local end=$((SECONDS + $2))
+    while [[ -n $(find_window "$1") ]]; do
+        ((SECONDS < end)) || fail "the window \"$1\" stayed open"
+        sleep 0.1
+    done
+}
+wait_focus() {
+    local end=$((SECONDS + 5))
+    until [[ $(xdotool getwindowfocus 2> /dev/null) == "$1" ]]; do
+        ((SECONDS < end)) || fail "the window \"$2\" did not get the focus"
+        sleep 0.05
+    done
+}
+run_game() {
+    # Unset XDG folders put the profile and the replays under the empty home.
+    env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u WAYLAND_DISPLAY -u LANG -u LANGUAGE -u LC_ALL \
+        -u LC_CTYPE -u LC_MESSAGES HOME="$home" XDG_RUNTIME_DIR="$work/runtime" \
+        QT_QPA_PLATFORM=xcb ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+        "$game" "$@" > "$work/game.log" 2>&1 &
+    game_pid=$!
+}
+close_game() {
+    xdotool key alt+F4
+    local rc _
+    for _ in $(seq 150); do game_alive || break; sleep 0.1; done
+    game_alive && fail "the game did not exit after its window was closed"
+    wait "$game_pid"
+    rc=$?
+    game_pid=""
+    ((rc == 0)) || fail "the closed game exited with $rc"
+    grep -q 'Sanitizer\|runtime error' "$work/game.log" && fail "sanitizer report: $(cat "$work/game.log")"
+}
+value() { awk -v k="$1" 'index($0, k "=") == 1 { print substr($0, length(k) + 2); exit }' "$profile"; }
+
+run_game --seed 3
+wid=$(wait_window Brinefall 30) || fail "no game window"
+wait_focus "$wid" Brinefall
+xdotool key F2 d i v e r
+select=$(wait_window 选择关数 10) || fail "D I V E R during play opened no stage selection"
+wait_focus "$select" 选择关数
+xdotool key ctrl+a
+xdotool type 20
+xdotool key Return
+wait_gone 选择关数 5
+wait_focus "$wid" Brinefall
+end=$((SECONDS + 100))
+until entry=$(find_window '恭喜！') && [[ -n $entry ]]; do
+    game_alive || fail "the game exited during play"
+    ((SECONDS < end)) || fail "no name entry after 100 s of play"
+    xdotool key z space x
+    sleep 0.1
+done
+wait_focus "$entry" 恭喜！
+# Over a second under the name entry: digests are taken in the ticks that run under it.
+sleep 1.5
+xdotool key ctrl+a
+xdotool type "Replay E2E"
+xdotool key Return
+roll=$(wait_window 荣誉榜 10) || fail "no honor roll after the name entry"
+wait_focus "$roll" 荣誉榜
+xdotool key Return
+wait_gone 荣誉榜 5
+wait_focus "$wid" Brinefall
+close_game
+
+# What the honor roll shows is the profile's row.
+i=$(grep -m1 -xE "Name[0-9]=Replay E2E" "$profile" | cut -c5)
+[[ -n $i ]] || fail "no row named \"Replay E2E\" in the profile"
+stage=$(value "Stage$i") points=$(value "Points$i")
+echo "honor roll: \"Replay E2E\", stage $stage, $points points"
+[[ -f $replays/honor-links ]] || fail "no replay links in $replays: $(ls -la "$replays" 2>&1)"
+file=$(awk -F'\t' -v p="$points" -v s="$stage" '$1 == p && $2 == s && $4 == "Replay%20E2E" { print $5 }' \
+       "$replays/honor-links" | tail -1)
+[[ -n $file && -f $replays/$file ]] || fail "the row has no replay: $(cat "$replays/honor-links")"
+out=$("$sim" --verify "$replays/$file")
+rc=$?
+echo "brinefall-sim --verify: $out"
+((rc == 0)) || fail "verification exited with $rc"
+[[ $out == "verified points=$points stage=$stage "*'ending=game-over name="Replay E2E"'* ]] ||
+    fail "the verified result is not the honor roll's"
+
+# Watching it: a window marked as a replay, which changes nothing in the profile.
+written=$(stat -c %y "$profile")
+run_game --replay "$replays/$file"
+title="Brinefall — 回放 1×"
+wid=$(wait_window "$title" 30) || fail "no replay window titled \"$title\""
+wait_focus "$wid" "$title"
+xdotool key 8 F2 space period space
+sleep 1
+game_alive || fail "the replay window exited: $(cat "$work/game.log")"
+close_game
+[[ $(stat -c %y "$profile") == "$written" ]] || fail "watching a replay wrote the profile"
+echo "ok: a game by real X input verified by re-simulation, in ${SECONDS} s"
