@@ -14,10 +14,10 @@
 
 #include <langinfo.h>
 
-void CGameAppHooks::PlayCue(int number)
+void CGameAppHooks::PlayCue(Cue cue)
 {
     if (m_sound) {
-        m_sound->PlayCue(number);
+        m_sound->PlayCue(cue);
     }
 }
 

@@ -16,7 +16,7 @@ class CSoundCues;
 class CGameAppHooks : public CAppHooks {
 public:
     explicit CGameAppHooks(CSoundCues* sound) : m_sound(sound) {}
-    void PlayCue(int number) override;
+    void PlayCue(Cue cue) override;
     bool RunStageSelect(QWidget* parent, int& nStageNo) override;
 
 private:

@@ -13,10 +13,10 @@ namespace {
 class CCountingHooks : public CGameAppHooks {
 public:
     using CGameAppHooks::CGameAppHooks;
-    void PlayCue(int number) override
+    void PlayCue(Cue cue) override
     {
         ++m_nCues;
-        CGameAppHooks::PlayCue(number);
+        CGameAppHooks::PlayCue(cue);
     }
     int m_nCues = 0;
 };
@@ -44,7 +44,7 @@ TEST(NoSoundDevice, CuesGoNowhereAndTheGamePlaysOn)
 
     // Every cue, cutting into each other and into ones that never started.
     for (int round = 0; round < 20; ++round) {
-        for (int cue : {int(IDW_BLAST), int(IDW_DROP), int(IDW_LAUNCH), int(IDW_BONUS), 0, int(IDW_DROP)}) {
+        for (Cue cue : {Cue::Blast, Cue::Drop, Cue::Launch, Cue::Bonus, static_cast<Cue>(0), Cue::Drop}) {
             sound.PlayCue(cue);
         }
         QTest::qWait(5);

@@ -293,7 +293,7 @@ class CMainWindow::CWindowPorts : public CSessionPorts {
 public:
     explicit CWindowPorts(CMainWindow& window) : m_window(window) {}
 
-    void PlayCue(Cue cue) override { m_window.m_hooks.PlayCue(static_cast<int>(cue)); }
+    void PlayCue(Cue cue) override { m_window.m_hooks.PlayCue(cue); }
 
     void MoveCursorToClient(int x, int y) override
     {

@@ -3,6 +3,7 @@
 
 #include "game/GameWorld.h"
 #include "session/Controls.h"
+#include "session/Cue.h"
 #include "session/GameSession.h"
 #include "ui/render/QtGameHost.h"
 
@@ -23,7 +24,7 @@ class QAction;
 class CAppHooks {
 public:
     virtual ~CAppHooks() = default;
-    virtual void PlayCue(int /*number*/) {}
+    virtual void PlayCue(Cue /*cue*/) {}
     // Runs the stage-select dialog preset to nStageNo; true, with the choice, on OK.
     virtual bool RunStageSelect(QWidget* /*parent*/, int& /*nStageNo*/) { return false; }
 };
