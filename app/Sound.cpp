@@ -71,7 +71,7 @@ bool LoadResource(int number, CLoadedCue& cue)
     cue.sound.nChannels = wav.nChannels;
     cue.sound.nBits = wav.nBits;
     cue.sound.pcm.assign(data + wav.nOffset, data + wav.nOffset + wav.nBytes);
-    cue.length = WavPlayLength(data, std::size_t(bytes.size()));
+    cue.length = WavPlayLength(wav);
     return true;
 }
 
