@@ -1,7 +1,7 @@
 #include "app/GameApp.h"
 
+#include "app/AppServices.h"
 #include "app/Sound.h"
-#include "app/StageSelectDlg.h"
 #include "app/WindowScale.h"
 
 #include <QIcon>
@@ -13,24 +13,6 @@
 #include <utility>
 
 #include <langinfo.h>
-
-void CGameAppHooks::PlayCue(Cue cue)
-{
-    if (m_sound) {
-        m_sound->PlayCue(cue);
-    }
-}
-
-bool CGameAppHooks::RunStageSelect(QWidget* parent, int& nStageNo)
-{
-    CStageSelectDlg dlg(parent);
-    dlg.m_nStageNo = nStageNo;
-    if (dlg.exec() != QDialog::Accepted) {
-        return false;
-    }
-    nStageNo = dlg.m_nStageNo;
-    return true;
-}
 
 namespace {
 
@@ -47,7 +29,7 @@ void UseUtf8Characters()
 
 }  // namespace
 
-CGameApp::CGameApp(int& argc, char** argv, CShellServices& shell, CStartOptions options)
+CGameApp::CGameApp(int& argc, char** argv, CAppServices& shell, CStartOptions options)
     : m_app(argc, argv), m_shell(shell), m_options(std::move(options))
 {
     // After the application object, which sets the locale from the environment; main() has
@@ -57,8 +39,9 @@ CGameApp::CGameApp(int& argc, char** argv, CShellServices& shell, CStartOptions 
 
 CGameApp::~CGameApp()
 {
-    // The window goes before the sound and the hooks it calls.
+    // The window goes before the sound it plays, and the shell, which outlives us, lets go of it.
     m_window.reset();
+    m_shell.UseSound(nullptr);
 }
 
 bool CGameApp::InitInstance()
@@ -75,11 +58,11 @@ bool CGameApp::InitInstance()
     QApplication::setWindowIcon(icon);
 
     m_sound = std::make_unique<CSoundCues>();
-    m_hooks = std::make_unique<CGameAppHooks>(m_sound.get());
+    m_shell.UseSound(m_sound.get());
     CMainWindow::COptions options;
     options.oSeed = m_options.oSeed;
     options.nScale = m_options.oScale ? *m_options.oScale : LoadWindowScale();
-    m_window = std::make_unique<CMainWindow>(m_shell, *m_hooks, options);
+    m_window = std::make_unique<CMainWindow>(m_shell, options);
     QObject::connect(m_window.get(), &CMainWindow::closed, &m_app, &QCoreApplication::quit);
     // Told once: a full disk would otherwise repeat the line at every key press.
     QObject::connect(m_window.get(), &CMainWindow::scaleChosen, [told = false](int n) mutable {
