@@ -2,6 +2,8 @@
 
 #include "AboutDlg.h"
 #include "HowToPlayDlg.h"
+#include "Sound.h"
+#include "StageSelectDlg.h"
 
 #include <cstring>
 
@@ -37,4 +39,16 @@ void CAppServices::ShowAbout(QWidget* parent)
     }
     dlg.m_strHidden = QString::fromLatin1(hidden);
     dlg.DoModal();
+}
+
+bool CAppServices::RunStageSelect(QWidget* parent, int& nStageNo)
+{
+    return SelectStage(parent, nStageNo);
+}
+
+void CAppServices::PlayCue(Cue cue)
+{
+    if (m_pSound) {
+        m_pSound->PlayCue(cue);
+    }
 }

@@ -1,7 +1,10 @@
-// What the window asks of the shell: the honor roll, and About and How to play.
+// What the window asks of the shell: the honor roll from its own floor; About, How to play, the
+// stage selection and the sound from this one.
 #pragma once
 
 #include "honor/HonorServices.h"
+
+class CSoundCues;
 
 class CAppServices : public CHonorServices {
 public:
@@ -12,4 +15,13 @@ public:
 
     void ShowHowToPlay(QWidget* parent) override;
     void ShowAbout(QWidget* parent) override;
+    bool RunStageSelect(QWidget* parent, int& nStageNo) override;
+    void PlayCue(Cue cue) override;
+
+    // The application object makes the sound once it has started; until then, and without
+    // one, the cues are silent.
+    void UseSound(CSoundCues* sound) { m_pSound = sound; }
+
+private:
+    CSoundCues* m_pSound = nullptr;
 };

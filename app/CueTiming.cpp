@@ -74,6 +74,11 @@ CueDuration WavPlayLength(const unsigned char* data, std::size_t size)
     if (!ReadWav(data, size, wav)) {
         return CueDuration::zero();
     }
+    return WavPlayLength(wav);
+}
+
+CueDuration WavPlayLength(const CWavData& wav)
+{
     const std::uint64_t bytesPerSecond = std::uint64_t(wav.nRate) * wav.nChannels * wav.nBits / 8;
     // Whole seconds apart from the fraction, so that no product can overflow.
     const std::uint64_t seconds = wav.nBytes / bytesPerSecond;

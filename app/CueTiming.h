@@ -23,6 +23,8 @@ bool ReadWav(const unsigned char* data, std::size_t size, CWavData& wav);
 // How long the samples play: the data chunk's size over the frames' bytes per second; zero
 // for anything ReadWav refuses.
 CueDuration WavPlayLength(const unsigned char* data, std::size_t size);
+// The same for a file ReadWav has already read.
+CueDuration WavPlayLength(const CWavData& wav);
 
 class CCueClock {
 public:

@@ -1,7 +1,7 @@
 #include "app/GameApp.h"
 
+#include "app/AppServices.h"
 #include "app/Sound.h"
-#include "app/StageSelectDlg.h"
 #include "app/WindowScale.h"
 #include "ui/replay/ReplayWatch.h"
 #include "ui/window/ShellServices.h"
@@ -18,24 +18,6 @@
 
 #include <langinfo.h>
 
-void CGameAppHooks::PlayCue(int number)
-{
-    if (m_sound) {
-        m_sound->PlayCue(number);
-    }
-}
-
-bool CGameAppHooks::RunStageSelect(QWidget* parent, int& nStageNo)
-{
-    CStageSelectDlg dlg(parent);
-    dlg.m_nStageNo = nStageNo;
-    if (dlg.exec() != QDialog::Accepted) {
-        return false;
-    }
-    nStageNo = dlg.m_nStageNo;
-    return true;
-}
-
 namespace {
 
 // Xlib encodes the legacy window titles in the C library's character set, which is ASCII when
@@ -51,7 +33,7 @@ void UseUtf8Characters()
 
 }  // namespace
 
-CGameApp::CGameApp(int& argc, char** argv, CShellServices& shell, CStartOptions options)
+CGameApp::CGameApp(int& argc, char** argv, CAppServices& shell, CStartOptions options)
     : m_app(argc, argv), m_shell(shell), m_options(std::move(options))
 {
     // After the application object, which sets the locale from the environment; main() has
@@ -61,20 +43,22 @@ CGameApp::CGameApp(int& argc, char** argv, CShellServices& shell, CStartOptions 
 
 CGameApp::~CGameApp()
 {
-    // The window goes before the sound and the hooks it calls.
+    // The window goes before the sound it plays, and the shell, which outlives us, lets go of it.
     m_watch.reset();
     m_window.reset();
+    m_shell.UseSound(nullptr);
 }
 
 namespace {
 
-// What a window that only watches may do: show the information dialogs. It keeps no honor
-// roll, loads none and records nothing.
+// What a window that only watches may do: show the information dialogs and sound the game's
+// cues. It keeps no honor roll, loads none and records nothing.
 class CWatchShell : public CShellServices {
 public:
     explicit CWatchShell(CShellServices& shell) : m_shell(shell) {}
     void ShowHowToPlay(QWidget* parent) override { m_shell.ShowHowToPlay(parent); }
     void ShowAbout(QWidget* parent) override { m_shell.ShowAbout(parent); }
+    void PlayCue(Cue cue) override { m_shell.PlayCue(cue); }
 
 private:
     CShellServices& m_shell;
@@ -106,7 +90,7 @@ bool CGameApp::InitReplay()
     m_watchShell = std::make_unique<CWatchShell>(m_shell);
     CMainWindow::COptions options(true, false);
     options.nScale = m_options.oScale ? *m_options.oScale : LoadWindowScale();
-    m_window = std::make_unique<CMainWindow>(*m_watchShell, *m_hooks, options);
+    m_window = std::make_unique<CMainWindow>(*m_watchShell, options);
     m_watch = std::make_unique<CReplayWatch>(*m_window, std::move(replay));
     QString why;
     if (!m_watch->Start(why)) {
@@ -132,14 +116,14 @@ bool CGameApp::InitInstance()
     QApplication::setWindowIcon(icon);
 
     m_sound = std::make_unique<CSoundCues>();
-    m_hooks = std::make_unique<CGameAppHooks>(m_sound.get());
+    m_shell.UseSound(m_sound.get());
     if (!m_options.strReplay.isEmpty()) {
         return InitReplay();
     }
     CMainWindow::COptions options;
     options.oSeed = m_options.oSeed;
     options.nScale = m_options.oScale ? *m_options.oScale : LoadWindowScale();
-    m_window = std::make_unique<CMainWindow>(m_shell, *m_hooks, options);
+    m_window = std::make_unique<CMainWindow>(m_shell, options);
     QObject::connect(m_window.get(), &CMainWindow::closed, &m_app, &QCoreApplication::quit);
     // Told once: a full disk would otherwise repeat the line at every key press.
     QObject::connect(m_window.get(), &CMainWindow::scaleChosen, [told = false](int n) mutable {

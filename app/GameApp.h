@@ -9,24 +9,14 @@
 
 #include <memory>
 
+class CAppServices;
 class CReplayWatch;
 class CShellServices;
 class CSoundCues;
 
-// Sound and stage selection for the window, from this folder's parts.
-class CGameAppHooks : public CAppHooks {
-public:
-    explicit CGameAppHooks(CSoundCues* sound) : m_sound(sound) {}
-    void PlayCue(int number) override;
-    bool RunStageSelect(QWidget* parent, int& nStageNo) override;
-
-private:
-    CSoundCues* m_sound;
-};
-
 class CGameApp {
 public:
-    CGameApp(int& argc, char** argv, CShellServices& shell, CStartOptions options = {});
+    CGameApp(int& argc, char** argv, CAppServices& shell, CStartOptions options = {});
     ~CGameApp();
 
     bool InitInstance();
@@ -38,10 +28,9 @@ public:
 private:
     QApplication m_app;
     CQtChineseTexts m_qtTexts;  // before any window is made
-    CShellServices& m_shell;
+    CAppServices& m_shell;
     CStartOptions m_options;
     std::unique_ptr<CSoundCues> m_sound;
-    std::unique_ptr<CGameAppHooks> m_hooks;
     std::unique_ptr<CMainWindow> m_window;
     std::unique_ptr<CShellServices> m_watchShell;
     std::unique_ptr<CReplayWatch> m_watch;  // goes before the window it plays in

@@ -1,29 +1,26 @@
 #include "app/Sound.h"
 
-#include "game/GameWorld.h"
-#include "session/Cue.h"
-
 #include <QByteArray>
 #include <QFile>
 #include <QString>
 
 #include <map>
 
-void CCueChannel::Add(int number, std::unique_ptr<CVoice> voice, CueDuration length)
+void CCueChannel::Add(Cue cue, std::unique_ptr<CVoice> voice, CueDuration length)
 {
     if (voice) {
-        m_cues[number] = CCue{std::move(voice), length};
+        m_cues[cue] = CCue{std::move(voice), length};
     }
 }
 
-void CCueChannel::PlayCue(int number)
+void CCueChannel::PlayCue(Cue cue)
 {
-    const auto found = m_cues.find(number);
+    const auto found = m_cues.find(cue);
     if (found == m_cues.end()) {
         return;
     }
     const CueDuration now = m_clock.Now();
-    if (number == static_cast<int>(Cue::Drop) && now < m_silentAt) {
+    if (cue == Cue::Drop && now < m_silentAt) {
         return;
     }
     // One sound at a time: whatever the last cue still has in the device goes.
@@ -74,7 +71,7 @@ bool LoadResource(int number, CLoadedCue& cue)
     cue.sound.nChannels = wav.nChannels;
     cue.sound.nBits = wav.nBits;
     cue.sound.pcm.assign(data + wav.nOffset, data + wav.nOffset + wav.nBytes);
-    cue.length = WavPlayLength(data, std::size_t(bytes.size()));
+    cue.length = WavPlayLength(wav);
     return true;
 }
 
@@ -82,20 +79,22 @@ bool LoadResource(int number, CLoadedCue& cue)
 
 CSoundCues::CSoundCues() : m_channel(m_clock)
 {
-    std::map<int, CLoadedCue> loaded;
-    for (int number : {IDW_BLAST, IDW_DROP, IDW_LAUNCH, IDW_BONUS}) {
-        CLoadedCue cue;
-        if (LoadResource(number, cue)) {
-            loaded.emplace(number, std::move(cue));
+    std::map<Cue, CLoadedCue> loaded;
+    for (Cue cue : {Cue::Blast, Cue::Drop, Cue::Launch, Cue::Bonus}) {
+        CLoadedCue sound;
+        if (LoadResource(static_cast<int>(cue), sound)) {
+            loaded.emplace(cue, std::move(sound));
         }
     }
+    // The player plays the samples by their resource's number.
     std::map<int, CCueSound> sounds;
-    for (auto& [number, cue] : loaded) {
-        sounds.emplace(number, std::move(cue.sound));
+    for (auto& [cue, sound] : loaded) {
+        sounds.emplace(static_cast<int>(cue), std::move(sound.sound));
     }
     m_pPlayer = std::make_unique<CCuePlayer>(std::move(sounds));
-    for (const auto& [number, cue] : loaded) {
-        m_channel.Add(number, std::make_unique<CPlayerVoice>(number, *m_pPlayer), cue.length);
+    for (const auto& [cue, sound] : loaded) {
+        m_channel.Add(cue, std::make_unique<CPlayerVoice>(static_cast<int>(cue), *m_pPlayer),
+                      sound.length);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/CuePlayer.h"
 #include "app/CueTiming.h"
+#include "session/Cue.h"
 
 #include <map>
 #include <memory>
@@ -21,9 +22,9 @@ class CCueChannel {
 public:
     explicit CCueChannel(const CCueClock& clock) : m_clock(clock) {}
     // length: how long the cue sounds once started; zero for one that cannot sound.
-    void Add(int number, std::unique_ptr<CVoice> voice, CueDuration length);
-    // An unknown number plays nothing.
-    void PlayCue(int number);
+    void Add(Cue cue, std::unique_ptr<CVoice> voice, CueDuration length);
+    // A cue never added plays nothing.
+    void PlayCue(Cue cue);
 
 private:
     struct CCue {
@@ -32,7 +33,7 @@ private:
     };
 
     const CCueClock& m_clock;
-    std::map<int, CCue> m_cues;
+    std::map<Cue, CCue> m_cues;
     CVoice* m_pLast = nullptr;
     // When the cue started last falls silent.
     CueDuration m_silentAt{};
@@ -45,7 +46,7 @@ class CSoundCues {
 public:
     CSoundCues();
     ~CSoundCues();
-    void PlayCue(int number) { m_channel.PlayCue(number); }
+    void PlayCue(Cue cue) { m_channel.PlayCue(cue); }
     // How many times the player's connection to a server became ready; for tests.
     int Connections() const { return m_pPlayer ? m_pPlayer->Connections() : 0; }
 

@@ -50,3 +50,14 @@ void CStageSelectDlg::accept()
     m_nStageNo = n;
     QDialog::accept();
 }
+
+bool SelectStage(QWidget* parent, int& nStageNo)
+{
+    CStageSelectDlg dlg(parent);
+    dlg.m_nStageNo = nStageNo;
+    if (dlg.exec() != QDialog::Accepted) {
+        return false;
+    }
+    nStageNo = dlg.m_nStageNo;
+    return true;
+}

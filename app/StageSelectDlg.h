@@ -25,3 +25,6 @@ public:
 private:
     std::unique_ptr<Ui::CStageSelectDlg> m_ui;
 };
+
+// Runs the dialog preset to nStageNo; true, with the choice, on OK.
+bool SelectStage(QWidget* parent, int& nStageNo);

@@ -1,5 +1,6 @@
-# The game's executable: the application object, its sound and the window.
+# The game's executable: the application object, the window's services, the sound and the window.
 add_library(brinefall_shell STATIC
+    ${CMAKE_CURRENT_SOURCE_DIR}/AppServices.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/CommandLine.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/GameApp.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/Sound.cpp

@@ -51,8 +51,7 @@ void FillField(CGameWorld& w)
 void BM_ComposeAndShowFrame(benchmark::State& state)
 {
     CShellServices shell;
-    CAppHooks hooks;
-    CMainWindow window(shell, hooks, CMainWindow::COptions{false, false, 1u});
+    CMainWindow window(shell, CMainWindow::COptions{false, false, 1u});
     window.show();
     QCoreApplication::processEvents();
     CGameWorld& world = window.World();
@@ -77,8 +76,7 @@ void BM_ComposeAndShowFrame(benchmark::State& state)
 void BM_ComposeOnly(benchmark::State& state)
 {
     CShellServices shell;
-    CAppHooks hooks;
-    CMainWindow window(shell, hooks, CMainWindow::COptions{false, false, 1u});
+    CMainWindow window(shell, CMainWindow::COptions{false, false, 1u});
     CGameWorld& world = window.World();
     for (auto _ : state) {
         state.PauseTiming();

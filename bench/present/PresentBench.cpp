@@ -65,12 +65,11 @@ void BM_PresentTick(benchmark::State& state)
         qputenv("BRINEFALL_PRESENT", "qt");
     }
     CShellServices shell;
-    CAppHooks hooks;
     CMainWindow::COptions options(false, false);
     options.oSeed = 11;
     options.nScale = scale;
     options.bFullFrame = path == kQtWhole;
-    CMainWindow window(shell, hooks, options);
+    CMainWindow window(shell, options);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window) || window.Scale() != scale) {
         state.SkipWithError("no window at that scale");

@@ -66,11 +66,11 @@ TEST(ChineseTexts, TheGamesMessageBoxesAndDialogsShowChineseButtons)
     const Case cases[] = {
         {"the stage selection and its warning",
          [](Seen& seen) {
-             CGameAppHooks hooks(nullptr);
+             CAppServices shell(QStringLiteral("/nonexistent/brinefall/brinefall.conf"));
              int stageNo = 21;
              CModalAnswers answers;
              answers.Then(WarnOnEnter(seen));
-             EXPECT_FALSE(hooks.RunStageSelect(nullptr, stageNo));
+             EXPECT_FALSE(shell.RunStageSelect(nullptr, stageNo));
          },
          {okCancel, ok}},
         {"the name entry and its warning",
@@ -85,11 +85,10 @@ TEST(ChineseTexts, TheGamesMessageBoxesAndDialogsShowChineseButtons)
         {"the stage-clear message",
          [](Seen& seen) {
              CAppServices shell(QStringLiteral("/nonexistent/brinefall/brinefall.conf"));
-             CGameAppHooks hooks(nullptr);
              CMainWindow::COptions options;
              options.bZoom = false;
              options.bStartTimer = false;
-             CMainWindow window(shell, hooks, options);
+             CMainWindow window(shell, options);
              window.show();
              CModalAnswers answers;
              answers.Then([&seen](QWidget* box) {

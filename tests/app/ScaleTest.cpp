@@ -4,6 +4,7 @@
 #include "honor/HonorStore.h"
 #include "ui/window/MainWindow.h"
 #include "ui/window/ShellServices.h"
+#include "WindowTestSupport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,15 +31,14 @@ public:
         CMainWindow::COptions options(false, false);
         options.oSeed = 3;
         options.nScale = scale;
-        window = std::make_unique<CMainWindow>(shell, hooks, options);
+        window = std::make_unique<CMainWindow>(shell, options);
         window->show();
         window->activateWindow();
         // Window shortcuts reach only the active window.
         bActive = QTest::qWaitForWindowActive(window.get());
     }
 
-    CShellServices shell;
-    CAppHooks hooks;
+    CTestShell shell;
     std::unique_ptr<CMainWindow> window;
     bool bActive = false;
 };

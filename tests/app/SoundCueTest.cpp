@@ -35,7 +35,8 @@ protected:
     {
         const std::pair<int, int> lengths[] = {{119, 550}, {140, 300}, {148, 450}, {149, 400}};
         for (const auto& [number, ms] : lengths) {
-            channel.Add(number, std::make_unique<CFakeVoice>(number, log), milliseconds(ms));
+            channel.Add(static_cast<Cue>(number), std::make_unique<CFakeVoice>(number, log),
+                        milliseconds(ms));
         }
     }
     // Plays each cue at its time (ms after the start) and returns the numbers that started.
@@ -46,7 +47,7 @@ protected:
         for (const auto& [at, number] : cues) {
             clock.m_now = start + milliseconds(at);
             log.clear();
-            channel.PlayCue(number);
+            channel.PlayCue(static_cast<Cue>(number));
             if (!log.empty() && log.back() == "play " + std::to_string(number)) {
                 started.push_back(number);
             }
@@ -90,10 +91,10 @@ TEST_F(CueChannelTest, DropIsSkippedOnlyWhileTheLastCueIsWithinItsLength)
 
 TEST_F(CueChannelTest, CuttingInStopsTheCueBeforeStartingTheNext)
 {
-    channel.PlayCue(140);
+    channel.PlayCue(Cue::Drop);
     log.clear();
     clock.m_now += milliseconds(100);
-    channel.PlayCue(148);
+    channel.PlayCue(Cue::Launch);
     EXPECT_EQ(log, (std::vector<std::string>{"stop 140", "play 148"}));
 }
 
@@ -102,10 +103,10 @@ TEST(CueChannel, CueThatCannotSoundNeverHoldsTheChannel)
     CTestClock clock;
     std::vector<std::string> log;
     CCueChannel channel(clock);
-    channel.Add(119, std::make_unique<CFakeVoice>(119, log), CueDuration::zero());
-    channel.Add(140, std::make_unique<CFakeVoice>(140, log), milliseconds(300));
-    channel.PlayCue(119);
-    channel.PlayCue(140);
+    channel.Add(Cue::Blast, std::make_unique<CFakeVoice>(119, log), CueDuration::zero());
+    channel.Add(Cue::Drop, std::make_unique<CFakeVoice>(140, log), milliseconds(300));
+    channel.PlayCue(Cue::Blast);
+    channel.PlayCue(Cue::Drop);
     EXPECT_EQ(log.back(), "play 140");
 }
 

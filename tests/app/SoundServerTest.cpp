@@ -3,7 +3,7 @@
 // cues' own WAV data, so the timing of a loaded machine only moves the sounds, never the verdict.
 #include "app/CueTiming.h"
 #include "app/Sound.h"
-#include "game/GameWorld.h"
+#include "session/Cue.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -328,7 +328,7 @@ protected:
         bool heard = false;
         for (int attempt = 0; attempt < 10 && !heard; ++attempt) {
             Mark();
-            m_sound->PlayCue(IDW_BLAST);
+            m_sound->PlayCue(Cue::Blast);
             heard = WaitForSounds(1, 3000);
         }
         ASSERT_TRUE(heard) << "no blast was ever heard";
@@ -368,7 +368,7 @@ protected:
         };
         Mark();
         while (elapsed() < boundMs) {
-            m_sound->PlayCue(IDW_BLAST);
+            m_sound->PlayCue(Cue::Blast);
             if (WaitFor([&] { return FindSound(Tail(), 0) != kNone; }, 250)) {
                 return elapsed();
             }
@@ -406,16 +406,16 @@ TEST_F(SoundServerTest, DropAfterSilenceIsHeardAndDropOverABlastIsNot)
 {
     CSteadyCueClock clock;
     const CueDuration blastAt = clock.Now();
-    m_sound->PlayCue(IDW_BLAST);
+    m_sound->PlayCue(Cue::Blast);
     // The drop comes once the blast is heard, and well within the blast's length however slow
     // the server is to start it.
     WaitFor([&] { return FindSound(Tail(), 0) != kNone || clock.Now() > blastAt + kWithinBlast; },
             10000);
-    m_sound->PlayCue(IDW_DROP);
+    m_sound->PlayCue(Cue::Drop);
     // Silence: the blast has played its whole length and the server has gone quiet.
     ASSERT_TRUE(WaitForSounds(1, 10000)) << "the blast was not heard";
     ASSERT_TRUE(WaitFor([&] { return clock.Now() > blastAt + Length(m_blast); }, 10000));
-    m_sound->PlayCue(IDW_DROP);
+    m_sound->PlayCue(Cue::Drop);
     ASSERT_TRUE(WaitForSounds(2, 10000)) << "nothing was heard after the blast";
     ASSERT_TRUE(WaitForStillness(10000));
 
@@ -437,16 +437,16 @@ TEST_F(SoundServerTest, EveryDropAfterSilenceIsHeardInARunOfPlay)
 {
     struct CStep {
         int nAfterMs;  // after the previous step
-        int nCue;
+        Cue cue;
     };
     std::vector<CStep> steps;
     // Gaps far from the cues' lengths, so that a loaded machine cannot move a drop across one.
-    const int pattern[][2] = {{700, IDW_DROP}, {120, IDW_DROP}, {750, IDW_DROP}, {900, IDW_BLAST},
-                              {150, IDW_DROP}, {1000, IDW_DROP}, {100, IDW_DROP}, {800, IDW_DROP},
-                              {700, IDW_DROP}, {950, IDW_BLAST}, {900, IDW_DROP}};
+    const CStep pattern[] = {{700, Cue::Drop}, {120, Cue::Drop}, {750, Cue::Drop}, {900, Cue::Blast},
+                             {150, Cue::Drop}, {1000, Cue::Drop}, {100, Cue::Drop}, {800, Cue::Drop},
+                             {700, Cue::Drop}, {950, Cue::Blast}, {900, Cue::Drop}};
     for (int round = 0; round < 4; ++round) {
-        for (const auto& step : pattern) {
-            steps.push_back({step[0], step[1]});
+        for (const CStep& step : pattern) {
+            steps.push_back(step);
         }
     }
 
@@ -463,7 +463,7 @@ TEST_F(SoundServerTest, EveryDropAfterSilenceIsHeardInARunOfPlay)
     for (const CStep& step : steps) {
         QTest::qWait(step.nAfterMs);
         const CueDuration now = clock.Now();
-        if (step.nCue == IDW_DROP) {
+        if (step.cue == Cue::Drop) {
             ++played;
             const CueDuration since = now - lastStart;
             if (since > lastLength + margin) {
@@ -472,12 +472,12 @@ TEST_F(SoundServerTest, EveryDropAfterSilenceIsHeardInARunOfPlay)
                 ++unsure;
             }
         }
-        blastsPlayed += step.nCue == IDW_BLAST;
-        const bool starts = step.nCue != IDW_DROP || now - lastStart >= lastLength;
-        m_sound->PlayCue(step.nCue);
+        blastsPlayed += step.cue == Cue::Blast;
+        const bool starts = step.cue != Cue::Drop || now - lastStart >= lastLength;
+        m_sound->PlayCue(step.cue);
         if (starts) {
             lastStart = now;
-            lastLength = Length(step.nCue == IDW_DROP ? m_drop : m_blast);
+            lastLength = Length(step.cue == Cue::Drop ? m_drop : m_blast);
         }
     }
     ASSERT_TRUE(WaitForStillness(20000));
@@ -551,7 +551,7 @@ public:
     explicit CTicker(CSoundCues& sound)
     {
         QObject::connect(&m_timer, &QTimer::timeout, [this, &sound] {
-            sound.PlayCue(m_nTicks % 8 == 0 ? IDW_BLAST : IDW_DROP);
+            sound.PlayCue(m_nTicks % 8 == 0 ? Cue::Blast : Cue::Drop);
             ++m_nTicks;
         });
         m_timer.start(35);
@@ -604,7 +604,7 @@ TEST_F(SoundServerTest, CuesAreHeardSoonAfterTheServerIsKilledAndStartedAgain)
     ticker.reset();
     ASSERT_TRUE(WaitForStillness(10000));
     Mark();
-    m_sound->PlayCue(IDW_BLAST);
+    m_sound->PlayCue(Cue::Blast);
     ASSERT_TRUE(WaitForSounds(1, 10000));
     const Samples sounds = Tail();
     EXPECT_TRUE(StartsAs(sounds, Sounds(sounds)[0], m_blast));

@@ -1,8 +1,9 @@
 // The window on a real X server with a real window manager (started by desktop.sh): the hints
 // the window manager reads and the zoom rectangles on the outer frame.
 #include "app/AboutDlg.h"
-#include "app/GameApp.h"
+#include "app/StageSelectDlg.h"
 #include "ModalAnswers.h"
+#include "WindowTestSupport.h"
 #include "ui/window/MainWindow.h"
 #include "ui/window/ShellServices.h"
 #include "ui/window/Zoom.h"
@@ -119,13 +120,12 @@ protected:
 
 class DesktopTest : public ::testing::Test {
 protected:
-    CShellServices shell;
-    CGameAppHooks hooks{nullptr};
+    CTestShell shell{SelectStage};
 };
 
 TEST_F(DesktopTest, WindowManagerIsToldCaptionMenuMinimizeAndCloseOnly)
 {
-    CMainWindow window(shell, hooks, CMainWindow::COptions(false, false, 1u));
+    CMainWindow window(shell, CMainWindow::COptions(false, false, 1u));
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ExpectFixedWindowHints(window.winId(), kFuncMove | kFuncMinimize | kFuncClose, "main window");
@@ -154,7 +154,7 @@ TEST_F(DesktopTest, ZoomRectanglesUseTheWindowsOuterFrame)
     ASSERT_TRUE(QTest::qWaitFor([&] { return QCursor::pos() == pointer; }, 5000));
 
     CZoomRecorder opening;
-    CMainWindow window(shell, hooks, CMainWindow::COptions(true, false, 1u));
+    CMainWindow window(shell, CMainWindow::COptions(true, false, 1u));
     ASSERT_EQ(opening.rects.size(), 20u);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));

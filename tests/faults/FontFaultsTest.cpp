@@ -1,5 +1,6 @@
 // Run with no font at all: fontconfig is given a configuration without any font folder.
-#include "app/GameApp.h"
+#include "WindowTestSupport.h"
+#include "app/StageSelectDlg.h"
 #include "honor/HonorRollDlg.h"
 #include "honor/NameEntryDlg.h"
 #include "ui/window/MainWindow.h"
@@ -52,9 +53,8 @@ TEST(NoFont, PlayFieldShowsItsPicturesAndTheTextsDoNotBreakIt)
 
 TEST(NoFont, WindowRunsAGameAndTheDialogsStillOpen)
 {
-    CShellServices shell;
-    CGameAppHooks hooks(nullptr);
-    CMainWindow window(shell, hooks, CMainWindow::COptions{false, false, 1u});
+    CTestShell shell(SelectStage);
+    CMainWindow window(shell, CMainWindow::COptions{false, false, 1u});
     window.show();
     window.OnCommand(ID_GAME_START);
     for (int tick = 0; tick < 200; ++tick) {

@@ -1,6 +1,7 @@
 // Run without any sound device: the environment points the sound server at nothing.
-#include "app/GameApp.h"
+#include "WindowTestSupport.h"
 #include "app/Sound.h"
+#include "app/StageSelectDlg.h"
 #include "ui/window/MainWindow.h"
 #include "ui/window/ShellServices.h"
 
@@ -10,15 +11,18 @@
 
 namespace {
 
-class CCountingHooks : public CGameAppHooks {
+class CCountingShell : public CTestShell {
 public:
-    using CGameAppHooks::CGameAppHooks;
-    void PlayCue(int number) override
+    explicit CCountingShell(CSoundCues& sound) : CTestShell(SelectStage), m_sound(sound) {}
+    void PlayCue(Cue cue) override
     {
         ++m_nCues;
-        CGameAppHooks::PlayCue(number);
+        m_sound.PlayCue(cue);
     }
     int m_nCues = 0;
+
+private:
+    CSoundCues& m_sound;
 };
 
 }  // namespace
@@ -26,9 +30,8 @@ public:
 TEST(NoSoundDevice, CuesGoNowhereAndTheGamePlaysOn)
 {
     CSoundCues sound;
-    CCountingHooks hooks(&sound);
-    CShellServices shell;
-    CMainWindow window(shell, hooks, CMainWindow::COptions{false, false, 1u});
+    CCountingShell shell(sound);
+    CMainWindow window(shell, CMainWindow::COptions{false, false, 1u});
     window.show();
     window.OnCommand(ID_GAME_START);
     ASSERT_EQ(window.World().m_bPlaying, 1);
@@ -40,11 +43,11 @@ TEST(NoSoundDevice, CuesGoNowhereAndTheGamePlaysOn)
         window.OnTimer();
         QCoreApplication::processEvents();
     }
-    EXPECT_GT(hooks.m_nCues, 10);
+    EXPECT_GT(shell.m_nCues, 10);
 
     // Every cue, cutting into each other and into ones that never started.
     for (int round = 0; round < 20; ++round) {
-        for (int cue : {int(IDW_BLAST), int(IDW_DROP), int(IDW_LAUNCH), int(IDW_BONUS), 0, int(IDW_DROP)}) {
+        for (Cue cue : {Cue::Blast, Cue::Drop, Cue::Launch, Cue::Bonus, static_cast<Cue>(0), Cue::Drop}) {
             sound.PlayCue(cue);
         }
         QTest::qWait(5);

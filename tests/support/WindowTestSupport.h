@@ -1,5 +1,5 @@
-// What the window tests share on every platform: a picture of the state a tick may change, and
-// the shell's modal windows as plain boxes that a test can answer.
+// What the window tests share on every platform: a picture of the state a tick may change, the
+// shell they build a window with, and its modal windows as plain boxes that a test can answer.
 #pragma once
 
 #include "game/GameWorld.h"
@@ -27,8 +27,21 @@ inline auto Snapshot(const CGameWorld& w)
                            w.m_random.State());
 }
 
+// The shell of a window test: nothing outside the window happens (no honor roll, sound or
+// dialog) but the stage selection the test gives it, the game's own (SelectStage) or none.
+struct CTestShell : CShellServices {
+    using CStageSelect = bool (*)(QWidget* parent, int& nStageNo);
+    explicit CTestShell(CStageSelect stageSelect = nullptr) : m_stageSelect(stageSelect) {}
+    bool RunStageSelect(QWidget* parent, int& nStageNo) override
+    {
+        return m_stageSelect && m_stageSelect(parent, nStageNo);
+    }
+    CStageSelect m_stageSelect;
+};
+
 // The shell's modal windows as plain boxes, so that a test can answer them.
-struct CBoxShell : CShellServices {
+struct CBoxShell : CTestShell {
+    using CTestShell::CTestShell;
     static void RunBox(QWidget* parent)
     {
         QMessageBox box(QMessageBox::Information, QStringLiteral("Brinefall"), QStringLiteral("x"),

@@ -287,13 +287,13 @@ private:
     CMainWindow& m_window;
 };
 
-// The session's ports on the window: sound and stage selection from the application, the
-// game over from the shell, every modal window under the automatic pause.
+// The session's ports on the window: sound, stage selection and the game over from the shell,
+// every modal window under the automatic pause.
 class CMainWindow::CWindowPorts : public CSessionPorts {
 public:
     explicit CWindowPorts(CMainWindow& window) : m_window(window) {}
 
-    void PlayCue(Cue cue) override { m_window.m_hooks.PlayCue(static_cast<int>(cue)); }
+    void PlayCue(Cue cue) override { m_window.m_shell.PlayCue(cue); }
 
     void MoveCursorToClient(int x, int y) override
     {
@@ -320,7 +320,7 @@ public:
     bool RunStageSelect(int& nStageNo) override
     {
         return m_window.WithAutoPause(
-            [&] { return m_window.m_hooks.RunStageSelect(&m_window, nStageNo); });
+            [&] { return m_window.m_shell.RunStageSelect(&m_window, nStageNo); });
     }
 
     void OnGameOver(CGameWorld& world) override
@@ -332,11 +332,11 @@ private:
     CMainWindow& m_window;
 };
 
-CMainWindow::CMainWindow(CShellServices& shell, CAppHooks& hooks, COptions options)
+CMainWindow::CMainWindow(CShellServices& shell, COptions options)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                                Qt::WindowCloseButtonHint),
-      m_shell(shell), m_hooks(hooks), m_options(options)
+      m_shell(shell), m_options(options)
 {
     setWindowTitle(QString::fromUtf8(kTitle));
     // Caption, system menu, minimize and close only: the play field has one size.

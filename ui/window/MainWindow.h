@@ -19,16 +19,6 @@ class CShellServices;
 class CWindowPad;
 class QAction;
 
-// What the application plugs into the window besides the honor roll and the information
-// dialogs: the sound and the stage-select dialog.
-class CAppHooks {
-public:
-    virtual ~CAppHooks() = default;
-    virtual void PlayCue(int /*number*/) {}
-    // Runs the stage-select dialog preset to nStageNo; true, with the choice, on OK.
-    virtual bool RunStageSelect(QWidget* /*parent*/, int& /*nStageNo*/) { return false; }
-};
-
 class CMainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -49,8 +39,8 @@ public:
     };
     enum { kMaxScale = 4 };
 
-    CMainWindow(CShellServices& shell, CAppHooks& hooks, COptions options);
-    CMainWindow(CShellServices& shell, CAppHooks& hooks) : CMainWindow(shell, hooks, COptions()) {}
+    CMainWindow(CShellServices& shell, COptions options);
+    explicit CMainWindow(CShellServices& shell) : CMainWindow(shell, COptions()) {}
     ~CMainWindow() override;
 
     CGameSession& Session() { return *m_session; }
@@ -120,7 +110,6 @@ private:
     void Teardown();
 
     CShellServices& m_shell;
-    CAppHooks& m_hooks;
     std::unique_ptr<CWindowHost> m_host;
     std::unique_ptr<CWindowPorts> m_ports;
     std::unique_ptr<CGameSession> m_session;

@@ -1,8 +1,10 @@
-// What the window asks of the honor roll and the information dialogs. The window applies the
-// automatic pause around every call that may open a modal window.
+// The window's one seam to the shell: everything it asks of what lies outside it, that is the
+// honor roll, the information dialogs, the stage selection and the sound. The window applies
+// the automatic pause around every call that may open a modal window.
 #pragma once
 
 #include "game/GameWorld.h"
+#include "session/Cue.h"
 
 class CReplaySink;
 class QWidget;
@@ -21,6 +23,9 @@ public:
     virtual void ShowHonorRoll(QWidget* /*parent*/) {}
     virtual void ShowHowToPlay(QWidget* /*parent*/) {}
     virtual void ShowAbout(QWidget* /*parent*/) {}
+    // Runs the stage-select dialog preset to nStageNo; true, with the choice, on OK.
+    virtual bool RunStageSelect(QWidget* /*parent*/, int& /*nStageNo*/) { return false; }
+    virtual void PlayCue(Cue /*cue*/) {}
     // Where the window's recorded games go; none: the games are not recorded.
     virtual CReplaySink* Replays() { return nullptr; }
 };

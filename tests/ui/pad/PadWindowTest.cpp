@@ -3,7 +3,6 @@
 #include "tools/pad/VirtualPad.h"
 
 #include "app/AppServices.h"
-#include "app/GameApp.h"
 #include "honor/HonorServices.h"
 #include "honor/HonorStore.h"
 #include "ui/window/MainWindow.h"
@@ -134,9 +133,8 @@ public:
     QTemporaryDir m_dir;
     std::int64_t m_nNow = 0;
     CAppServices shell{Profile()};
-    CGameAppHooks hooks{nullptr};
     CVirtualPad pad;
-    CMainWindow window{shell, hooks, CMainWindow::COptions{false, false, 7u}};
+    CMainWindow window{shell, CMainWindow::COptions{false, false, 7u}};
 };
 
 std::unique_ptr<CSdlForTests> PadWindowTest::s_sdl;

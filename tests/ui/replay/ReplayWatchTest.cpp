@@ -35,8 +35,7 @@ CReplay Golden(const char* name)
 TEST(WindowRecording, AGamePlayedInTheWindowVerifies)
 {
     CCollectingShell shell;
-    CGameAppHooks hooks{nullptr};
-    CMainWindow window(shell, hooks, CMainWindow::COptions{false, false, 5u});
+    CMainWindow window(shell, CMainWindow::COptions{false, false, 5u});
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -67,8 +66,7 @@ TEST(WindowRecording, AGamePlayedInTheWindowVerifies)
 TEST(ReplayWatch, PlaysTheRecordedGameWhateverTheViewerDoes)
 {
     CShellServices shell;
-    CGameAppHooks hooks{nullptr};
-    CMainWindow window(shell, hooks, CMainWindow::COptions{false, false});
+    CMainWindow window(shell, CMainWindow::COptions{false, false});
     CReplayWatch watch(window, Golden("random-stage-selection-abandoned.bfr"));
     window.show();
     QString why;

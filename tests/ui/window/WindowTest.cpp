@@ -1,5 +1,5 @@
 // The window on the offscreen platform: keys, menu, pause, hidden modes and modal windows.
-#include "app/GameApp.h"
+#include "app/StageSelectDlg.h"
 #include "ModalAnswers.h"
 #include "WindowTestSupport.h"
 #include "ui/window/KeyMap.h"
@@ -49,9 +49,8 @@ protected:
     }
     CGameWorld& World() { return window.World(); }
 
-    CShellServices shell;
-    CGameAppHooks hooks{nullptr};
-    CMainWindow window{shell, hooks, CMainWindow::COptions{false, false, 1u}};
+    CTestShell shell{SelectStage};
+    CMainWindow window{shell, CMainWindow::COptions{false, false, 1u}};
 };
 
 TEST_F(WindowTest, FixedWindowWithSixMenuItemsInOrder)
@@ -225,13 +224,14 @@ TEST_F(WindowTest, NestedTickDuringAModalWindowChangesNothing)
 
 TEST_F(WindowTest, CloseSavesTheHonorRollOnceAndStopsTicking)
 {
-    struct CCountingShell : CShellServices {
+    struct CCountingShell : CTestShell {
+        using CTestShell::CTestShell;
         void SaveHonorRoll(CGameWorld&) override { ++saves; }
         int saves = 0;
-    } counting;
+    } counting{SelectStage};
     int closed = 0;
     {
-        CMainWindow w(counting, hooks, CMainWindow::COptions{false, true, 1u});
+        CMainWindow w(counting, CMainWindow::COptions{false, true, 1u});
         QObject::connect(&w, &CMainWindow::closed, [&] { ++closed; });
         w.show();
         EXPECT_TRUE(w.GameTimer().isActive());
@@ -262,8 +262,8 @@ TEST_F(WindowTest, AnActivationBetweenTwoModalWindowsDoesNotResume)
 // while another window is active leaves the game paused until the main window is activated.
 TEST_F(WindowTest, AModalWindowClosedWhileAnotherWindowIsActiveLeavesTheGamePaused)
 {
-    CBoxShell boxes;
-    CMainWindow w(boxes, hooks, CMainWindow::COptions(false, false, 1u));
+    CBoxShell boxes{SelectStage};
+    CMainWindow w(boxes, CMainWindow::COptions(false, false, 1u));
     w.show();
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
@@ -292,8 +292,8 @@ TEST_F(WindowTest, AModalWindowClosedWhileAnotherWindowIsActiveLeavesTheGamePaus
 // ticks, which draw the pause message over the last frame and change nothing else.
 TEST_F(WindowTest, NestedTicksUnderTheGameOverEntryDrawThePauseMessage)
 {
-    CBoxShell boxes;
-    CMainWindow w(boxes, hooks, CMainWindow::COptions(false, false, 1u));
+    CBoxShell boxes{SelectStage};
+    CMainWindow w(boxes, CMainWindow::COptions(false, false, 1u));
     w.show();
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));

@@ -3,6 +3,7 @@
 // frame whole, and after every tick the other's pixels on the screen must equal that frame.
 #include "ui/window/MainWindow.h"
 #include "ui/window/ShellServices.h"
+#include "WindowTestSupport.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -73,14 +74,13 @@ class ChangedRectanglesTest : public ::testing::TestWithParam<CRun> {};
 TEST_P(ChangedRectanglesTest, WindowShowsTheWholeFrameAfterEveryTickOfABusyGame)
 {
     const int scale = GetParam().nScale;
-    CShellServices shell;
-    CAppHooks hooks;
+    CTestShell shell;
     CMainWindow::COptions options(false, false);
     options.oSeed = 7;
     options.nScale = scale;
-    CMainWindow changed(shell, hooks, options);
+    CMainWindow changed(shell, options);
     options.bFullFrame = true;
-    CMainWindow whole(shell, hooks, options);
+    CMainWindow whole(shell, options);
     ASSERT_EQ(changed.Scale(), scale) << "the screen is too small for the test";
     changed.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&changed));

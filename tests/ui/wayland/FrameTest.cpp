@@ -3,6 +3,7 @@
 // which compares its own frame with it.
 #include "ui/window/MainWindow.h"
 #include "ui/window/ShellServices.h"
+#include "WindowTestSupport.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -72,9 +73,8 @@ TEST(PlayFieldFrame, SameOnWaylandAndX11)
     const QString reference = qEnvironmentVariable("BRINEFALL_FRAME_REFERENCE");
     ASSERT_FALSE(out.isEmpty() && reference.isEmpty()) << "run through frame_vs_x11.sh";
 
-    CShellServices shell;
-    CAppHooks hooks;
-    CMainWindow window(shell, hooks, CMainWindow::COptions(false, false, 11u));
+    CTestShell shell;
+    CMainWindow window(shell, CMainWindow::COptions(false, false, 11u));
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     PlayScript(window);

@@ -81,7 +81,7 @@ protected:
                                  << QGuiApplication::platformName().toStdString();
         m_said.emplace();
         // With the zoom asked for, as the game opens: under Wayland it is left out.
-        window = std::make_unique<CMainWindow>(shell, hooks, CMainWindow::COptions(true, false, 1u));
+        window = std::make_unique<CMainWindow>(shell, CMainWindow::COptions(true, false, 1u));
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         Activate(window.get());
@@ -106,7 +106,6 @@ protected:
     CGameWorld& World() { return window->World(); }
 
     CBoxShell shell;
-    CAppHooks hooks;
     std::unique_ptr<CMainWindow> window;
 
 private:
@@ -313,7 +312,7 @@ TEST_F(WaylandWindowTest, CloseHidesSavesOnceAndStopsWithNoWindowForTheZoom)
     CBoxShell counting;
     int closed = 0;
     COtherWindows others;
-    CMainWindow w(counting, hooks, CMainWindow::COptions(true, false, 1u));
+    CMainWindow w(counting, CMainWindow::COptions(true, false, 1u));
     QObject::connect(&w, &CMainWindow::closed, [&] { ++closed; });
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
