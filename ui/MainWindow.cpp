@@ -7,6 +7,7 @@
 #include "ui/X11Frame.h"
 #include "ui/X11Present.h"
 #include "ui/Zoom.h"
+#include "ui/wayland/TitleBar.h"
 #include "ui/wayland/WaylandPresent.h"
 
 #include <QAction>
@@ -392,6 +393,8 @@ CMainWindow::CMainWindow(CShellServices& shell, CAppHooks& hooks, COptions optio
 
     m_playField = new CPlayField(*this, *m_host, this);
     setCentralWidget(m_playField);
+    // Where the compositor draws no title bar, the window draws its own above the menu.
+    CTitleBar::Add(this);
     CreateMenu();
     CreateScaleKeys();
     m_playField->setFocus();

@@ -1,7 +1,9 @@
 # The play field's own Wayland present path: our shared-memory buffers on a subsurface of Qt's
 # window. It needs libwayland-client and Qt's platform headers (for the window's wl_surface);
 # without them the field keeps Qt's painting under Wayland.
-target_sources(brinefall_ui PRIVATE ${CMAKE_CURRENT_LIST_DIR}/WaylandPresent.cpp)
+target_sources(brinefall_ui PRIVATE ${CMAKE_CURRENT_LIST_DIR}/TitleBar.cpp
+                                    ${CMAKE_CURRENT_LIST_DIR}/WaylandGlobals.cpp
+                                    ${CMAKE_CURRENT_LIST_DIR}/WaylandPresent.cpp)
 pkg_check_modules(WAYLAND_CLIENT QUIET IMPORTED_TARGET wayland-client)
 set(brinefall_qt_platform_headers OFF)
 if(TARGET Qt6::GuiPrivate)
