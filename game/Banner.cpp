@@ -24,7 +24,7 @@ void CGameWorld::BannerStep()
         }
         if (m_banner.m_bShipReturns) {
             m_bShipAlive = 1;
-            m_nShipX = 218;
+            m_nShipX = kShipStartX;
         }
     }
     m_host.SetTextColor(kYellow);
@@ -34,7 +34,7 @@ void CGameWorld::BannerStep()
 
 void CGameWorld::AddPopup(int x, int y, const std::string& text, COLORREF colour)
 {
-    CScorePopup& slot = m_pPopups[FindFreeSlot(m_pPopups, 0, kPopups - 1, 0)];
+    CScorePopup& slot = m_pPopups[FindFreeSlot(m_pPopups, 0, kPopups - 1, kPopupFallback)];
     slot = CScorePopup(x, y, text, colour);
 }
 

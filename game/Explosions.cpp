@@ -1,5 +1,6 @@
 #include "GameWorld.h"
 
+#include "Kills.h"
 #include "Pools.h"
 
 using namespace brinefall;
@@ -19,8 +20,7 @@ void CGameWorld::ExplosionStep(int i)
     // busy tick.
     auto chainSubmarine = [&](int j) {
         CSubmarine& s = m_pSubmarines[j];
-        if (s.m_bActive && Between(e.m_nX - 48, s.m_nX, e.m_nX + 47) &&
-            Between(e.m_nY - 9, s.m_nY, e.m_nY + 52)) {
+        if (s.m_bActive && InBlast(e, s, ETarget::Submarine)) {
             DestroySubmarine(s, e.m_nOwner);
         }
         return m_bPlaying != 0;
@@ -30,14 +30,12 @@ void CGameWorld::ExplosionStep(int i)
         for (int j = 0; j < kJellyfish && playing; ++j) {
             playing = chainSubmarine(j);
             CJellyfish& g = m_pJellyfish[j];
-            if (playing && g.m_bActive && Between(e.m_nX - 20, g.m_nX, e.m_nX + 40) &&
-                Between(e.m_nY - 20, g.m_nY, e.m_nY + 40)) {
+            if (playing && g.m_bActive && InBlast(e, g, ETarget::Jellyfish)) {
                 DestroyJellyfish(g, e.m_nOwner);
             }
             if (j < kFireFish) {
                 CFireFish& f = m_pFireFish[j];
-                if (playing && f.m_bActive && Between(e.m_nX - 20, f.m_nX, e.m_nX + 40) &&
-                    Between(e.m_nY - 20, f.m_nY, e.m_nY + 40)) {
+                if (playing && f.m_bActive && InBlast(e, f, ETarget::FireFish)) {
                     DestroyFireFish(f, e.m_nOwner);
                 }
             }
@@ -60,18 +58,59 @@ void CGameWorld::ExplosionStep(int i)
     }
 }
 
+void CGameWorld::Remove(CGameObject& target, ETarget kind)
+{
+    target.m_bActive = 0;
+    switch (kind) {
+    case ETarget::Submarine:
+        --m_nSubCount;
+        CheckStageClear();
+        break;
+    case ETarget::Jellyfish:
+        --m_nJellyCount;
+        break;
+    case ETarget::FireFish:
+        // A fire fish counts among the boats too, but its loss alone clears no stage.
+        --m_nFireFishCount;
+        --m_nSubCount;
+        break;
+    }
+}
+
+void CGameWorld::ScoreKill(const CGameObject& target, int points, int m, COLORREF colour)
+{
+    AddPopup(target.m_nX, target.m_nY, KillText(points, m), colour);
+    m_nScore = WrapAdd(m_nScore, static_cast<std::int64_t>(m) * points);
+}
+
+// The multiplier is read before the removal, which may clear the stage.
+void CGameWorld::ChainKill(CGameObject& target, ETarget kind, int points, int owner)
+{
+    const CKillRule& r = s_killRules[static_cast<int>(kind)];
+    const int m = m_pChain[owner];
+    Remove(target, kind);
+    AddExplosion(target.m_nX + r.nExplosionDX, target.m_nY + kChainExplosionDY, owner);
+    m_host.PlayCue(IDW_BLAST);
+    ScoreKill(target, points, m, r.crChain);
+    m_pChain[owner] += 1;
+}
+
+// A charge's own hit scores single and starts its chain.
+void CGameWorld::ChargeHit(int j, CGameObject& target, ETarget kind, int points)
+{
+    const CKillRule& r = s_killRules[static_cast<int>(kind)];
+    m_pProjectiles[j].m_bActive = 0;
+    --m_nChargeCount;
+    Remove(target, kind);
+    AddExplosion(target.m_nX + r.nExplosionDX, target.m_nY + r.nHitExplosionDY, j);
+    m_pChain[j] += 1;
+    m_host.PlayCue(IDW_BLAST);
+    ScoreKill(target, points, 1, r.crHit);
+}
+
 void CGameWorld::DestroySubmarine(CSubmarine& s, int owner)
 {
-    const int m = m_pChain[owner];
-    const int points = (s.m_nKind + 1) * 10;
-    s.m_bActive = 0;
-    --m_nSubCount;
-    CheckStageClear();
-    AddExplosion(s.m_nX, s.m_nY - 21, owner);
-    m_host.PlayCue(IDW_BLAST);
-    AddPopup(s.m_nX, s.m_nY, KillText(points, m), kRed);
-    m_nScore = WrapAdd(m_nScore, static_cast<std::int64_t>(m) * points);
-    m_pChain[owner] += 1;
+    ChainKill(s, ETarget::Submarine, (s.m_nKind + 1) * 10, owner);
     if (s.m_nKind == 3) {
         DropItem(s);
     }
@@ -79,27 +118,12 @@ void CGameWorld::DestroySubmarine(CSubmarine& s, int owner)
 
 void CGameWorld::DestroyJellyfish(CJellyfish& g, int owner)
 {
-    const int m = m_pChain[owner];
-    g.m_bActive = 0;
-    --m_nJellyCount;
-    AddExplosion(g.m_nX - 15, g.m_nY - 21, owner);
-    m_host.PlayCue(IDW_BLAST);
-    AddPopup(g.m_nX, g.m_nY, KillText(50, m), kRed);
-    m_nScore = WrapAdd(m_nScore, static_cast<std::int64_t>(m) * 50);
-    m_pChain[owner] += 1;
+    ChainKill(g, ETarget::Jellyfish, 50, owner);
 }
 
 void CGameWorld::DestroyFireFish(CFireFish& f, int owner)
 {
-    const int m = m_pChain[owner];
-    f.m_bActive = 0;
-    --m_nFireFishCount;
-    --m_nSubCount;
-    AddExplosion(f.m_nX - 20, f.m_nY - 21, owner);
-    m_host.PlayCue(IDW_BLAST);
-    AddPopup(f.m_nX, f.m_nY, KillText(100, m), kGreen);
-    m_nScore = WrapAdd(m_nScore, static_cast<std::int64_t>(m) * 100);
-    m_pChain[owner] += 1;
+    ChainKill(f, ETarget::FireFish, 100, owner);
 }
 
 // Every submarine at once, scored with the multiplier of charge slot 1.
@@ -111,11 +135,9 @@ void CGameWorld::NuclearStrike()
             continue;
         }
         const int m = m_pChain[1];
-        const int points = (s.m_nKind + 1) * 10;
         s.m_bActive = 0;
         AddExplosion(s.m_nX, s.m_nY, 1);
-        AddPopup(s.m_nX, s.m_nY, KillText(points, m), kRed);
-        m_nScore = WrapAdd(m_nScore, static_cast<std::int64_t>(m) * points);
+        ScoreKill(s, (s.m_nKind + 1) * 10, m, kRed);
         m_pChain[1] += 1;
         if (s.m_nKind == 3) {
             DropItem(s);

@@ -1,5 +1,6 @@
 #include "GameWorld.h"
 
+#include "Kills.h"
 #include "Pools.h"
 
 using namespace brinefall;
@@ -7,21 +8,12 @@ using namespace brinefall;
 void CGameWorld::FireFishHitTest(int i)
 {
     CFireFish& f = m_pFireFish[i];
-    for (int j = 0; j < kCharges && f.m_bActive; ++j) {
-        CProjectile& k = m_pProjectiles[j];
-        if (k.m_bActive && k.m_nX - 60 < f.m_nX && f.m_nX < k.m_nX + 12 && k.m_nY - 27 < f.m_nY &&
-            f.m_nY < k.m_nY + 12 && m_bPlaying) {
-            k.m_bActive = 0;
-            f.m_bActive = 0;
-            --m_nChargeCount;
-            --m_nFireFishCount;
-            --m_nSubCount;
-            AddExplosion(f.m_nX - 20, f.m_nY - 15, j);
-            m_pChain[j] += 1;
-            m_host.PlayCue(IDW_BLAST);
-            AddPopup(f.m_nX, f.m_nY, "100 X 1", kGreen);
-            m_nScore = WrapAdd(m_nScore, 100);
-        }
+    if (!f.m_bActive) {
+        return;
+    }
+    const int j = ChargeOn(f, ETarget::FireFish);
+    if (j >= 0) {
+        ChargeHit(j, f, ETarget::FireFish, 100);
     }
 }
 
@@ -51,10 +43,8 @@ void CGameWorld::FireFishStep(int i)
         } else {
             f.m_nX -= f.m_nSpeed;
         }
-        if ((f.m_bRightward && f.m_nX > 500) || (!f.m_bRightward && f.m_nX < -70)) {
-            f.m_bActive = 0;
-            --m_nSubCount;
-            --m_nFireFishCount;
+        if (LeftTheField(f.m_nX, f.m_bRightward)) {
+            Remove(f, ETarget::FireFish);
             CheckStageClear();
         }
     }

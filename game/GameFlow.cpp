@@ -29,7 +29,7 @@ void CGameWorld::OnGameStart()
         passed = 0;
     }
     m_bShipAlive = 1;
-    m_nShipX = 218;
+    m_nShipX = kShipStartX;
     m_nShipSpeed = 0;
     m_nLives = 5;
     m_bGameOver = 0;
@@ -38,7 +38,7 @@ void CGameWorld::OnGameStart()
     g_bShipHit = 0;
     g_nGameOverTicks = 0;
     // On the ship's left end, which mouse steering reads as no movement.
-    m_host.MoveCursorToClient(218, 50);
+    m_host.MoveCursorToClient(kShipStartX, kSurfaceY);
     DeactivateAll(m_pProjectiles);
     DeactivateAll(m_pSubmarines);
     DeactivateAll(m_pItems);
@@ -72,7 +72,7 @@ int CGameWorld::OnStageClear()
     m_nSubsSpawned = 0;
     m_bFreeze = 0;
     m_bShield = 0;
-    m_nShipX = -100;
+    m_nShipX = kOffFieldX;
     if (m_bForeverShield) {
         m_bShield = 1;
     }

@@ -88,10 +88,10 @@ void CGameWorld::Tick()
 
 void CGameWorld::AddExplosion(int x, int y, int owner)
 {
-    m_pExplosions[FindFreeSlot(m_pExplosions, 0, kExplosions - 1, 20)] = CExplosion(x, y, owner);
+    m_pExplosions[FindFreeSlot(m_pExplosions, 0, kExplosions - 1, kExplosionFallback)] = CExplosion(x, y, owner);
 }
 
 void CGameWorld::LaunchShot(const CProjectile& shot)
 {
-    m_pProjectiles[FindFreeSlot(m_pProjectiles, kCharges, kProjectiles - 1, 20)] = shot;
+    m_pProjectiles[FindFreeSlot(m_pProjectiles, kCharges, kProjectiles - 1, kShotFallback)] = shot;
 }

@@ -11,9 +11,6 @@
 // Sound cues, by resource number.
 enum { IDW_BLAST = 119, IDW_DROP = 140, IDW_LAUNCH = 148, IDW_BONUS = 149 };
 
-// The window's private messages.
-enum { WM_GAME_LEVELCLEAR = 0x7000, WM_GAME_OVER = 0x7001, WM_GAME_NOTIFY = 0x7002 };
-
 class CGameWorld {
 public:
     enum {
@@ -27,6 +24,31 @@ public:
         kFireFish = 3,
         kStages = 20,
         kForever = 2147483647  // banner ticks meaning "until replaced"
+    };
+    // The play field and the places on it the rules know by name.
+    enum {
+        kFieldWidth = 500,
+        kFieldHeight = 350,
+        kSurfaceY = 50,      // the sea's surface: the status line, the top of every dive
+        kShipStartX = 218,   // where each game and each returning ship starts
+        kShipY = 30,
+        kShipMinX = -30,     // the ship's travel
+        kShipMaxX = 470,
+        kOffFieldX = -100,   // a lost ship waits here, out of every hit zone
+        kLeftEntryX = -70,   // boats and fire fish come in here from the left, and leave here
+    };
+    // No boat spawns while this many are out (fire fish included).
+    enum { kBoatLimit = 19 };
+    // The slot a full pool gives up for a newcomer.
+    enum {
+        kSubmarineFallback = 0,
+        kExplosionFallback = 20,
+        kChargeFallback = 4,
+        kShotFallback = 20,
+        kPopupFallback = 0,
+        kItemFallback = 5,
+        kJellyfishFallback = 4,
+        kFireFishFallback = 2,
     };
 
     explicit CGameWorld(CGameHost& host);
@@ -84,8 +106,8 @@ public:
     int m_nFireFishCount = 0;
     int m_nLives = 0;
     int m_bGameOver = 0;
-    int m_nShipX = 218;
-    int m_nShipY = 30;
+    int m_nShipX = kShipStartX;
+    int m_nShipY = kShipY;
     int m_bShipAlive = 1;
     int m_nShipSpeed = 0;
     int m_nScore = 0;
@@ -129,10 +151,30 @@ public:
     int g_nGameOverTicks = 0;
 
 private:
+    // The kinds of target a charge or an explosion kills; they index the kill rules.
+    enum class ETarget { Submarine, Jellyfish, FireFish };
+
     void AimMissile(CProjectile& shot);
     void DestroySubmarine(CSubmarine& s, int owner);
     void DestroyJellyfish(CJellyfish& g, int owner);
     void DestroyFireFish(CFireFish& f, int owner);
+    // The target's slot and the counters it is in given up; a submarine's loss may clear the
+    // stage.
+    void Remove(CGameObject& target, ETarget kind);
+    // Destroyed by the explosion of charge slot owner's chain.
+    void ChainKill(CGameObject& target, ETarget kind, int points, int owner);
+    // Whether the explosion reaches the target.
+    static bool InBlast(const CExplosion& e, const CGameObject& target, ETarget kind);
+    // The lowest charge slot whose charge hits the target in a live game, or -1.
+    int ChargeOn(const CGameObject& target, ETarget kind) const;
+    // Hit by the charge in slot j itself.
+    void ChargeHit(int j, CGameObject& target, ETarget kind, int points);
+    // A kill's pop-up and score: points times the multiplier m.
+    void ScoreKill(const CGameObject& target, int points, int m, COLORREF colour);
+    // Whether something moving that way at x has left the field for good.
+    static bool LeftTheField(int x, int rightward);
+    // A life lost; the explosions and the cue are the caller's.
+    void LoseShip();
     void LaunchShot(const CProjectile& shot);
     void SteerFireFish(CFireFish& f) const;
 

@@ -9,7 +9,7 @@ void CGameWorld::DropItem(const CSubmarine& s)
     // Two draws, in this order: kinds 0 and 5 come half as often as the others.
     const int first = m_random.Below(5);
     const int k = first + m_random.Below(2);
-    m_pItems[FindFreeSlot(m_pItems, 0, kItems - 1, 5)] =
+    m_pItems[FindFreeSlot(m_pItems, 0, kItems - 1, kItemFallback)] =
         CProjectile(s.m_nY - 30, k, s.m_nX + 30, s.m_nY - 10);
 }
 

@@ -1,5 +1,6 @@
 #include "GameWorld.h"
 
+#include "Kills.h"
 #include "Pools.h"
 
 using namespace brinefall;
@@ -7,20 +8,12 @@ using namespace brinefall;
 void CGameWorld::JellyfishHitTest(int i)
 {
     CJellyfish& g = m_pJellyfish[i];
-    for (int j = 0; j < kCharges && g.m_bActive; ++j) {
-        CProjectile& k = m_pProjectiles[j];
-        if (k.m_bActive && k.m_nX - 30 < g.m_nX && g.m_nX < k.m_nX + 12 && k.m_nY - 27 < g.m_nY &&
-            g.m_nY < k.m_nY + 12 && m_bPlaying) {
-            k.m_bActive = 0;
-            g.m_bActive = 0;
-            --m_nChargeCount;
-            --m_nJellyCount;
-            AddExplosion(g.m_nX - 15, g.m_nY - 15, j);
-            m_pChain[j] += 1;
-            m_host.PlayCue(IDW_BLAST);
-            AddPopup(g.m_nX, g.m_nY, "50 X 1", kOrange);
-            m_nScore = WrapAdd(m_nScore, 50);
-        }
+    if (!g.m_bActive) {
+        return;
+    }
+    const int j = ChargeOn(g, ETarget::Jellyfish);
+    if (j >= 0) {
+        ChargeHit(j, g, ETarget::Jellyfish, 50);
     }
 }
 
@@ -37,15 +30,8 @@ void CGameWorld::JellyfishStep(int i)
     // The touch costs a life even outside play, as any hit on a present ship does.
     if (m_nShipX + 3 < g.m_nX && g.m_nX < m_nShipX + 58 && g.m_nY < 55 &&
         ShipCanBeHit()) {
-        g_bShipHit = 1;
-        g.m_bActive = 0;
-        --m_nJellyCount;
-        m_bShipAlive = 0;
-        m_nLives -= 1;
-        if (m_nLives <= 0) {
-            m_nLives = 0;
-            m_bGameOver = 1;
-        }
+        Remove(g, ETarget::Jellyfish);
+        LoseShip();
         AddExplosion(m_nShipX, m_nShipY, 0);
         AddExplosion(g.m_nX, g.m_nY, 0);
         m_host.PlayCue(IDW_BLAST);
@@ -58,8 +44,8 @@ void CGameWorld::JellyfishStep(int i)
     if (g.m_bMoving) {
         g.m_nX += g.m_nDX;
         g.m_nY -= g.m_nRise;
-        if (g.m_nY < 50) {
-            g.m_nY = 50;
+        if (g.m_nY < kSurfaceY) {
+            g.m_nY = kSurfaceY;
         }
     }
     g.m_nPhaseTicks += 1;

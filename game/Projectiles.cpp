@@ -23,7 +23,7 @@ void CGameWorld::DropCharge(int dx, int y, int range)
         return;
     }
     ++m_nChargeCount;
-    const int s = FindFreeSlot(m_pProjectiles, 0, kCharges - 1, 4);
+    const int s = FindFreeSlot(m_pProjectiles, 0, kCharges - 1, kChargeFallback);
     m_pProjectiles[s] = CProjectile(m_nShipX + dx, y, 1, range, 0, 0, 0, 0, 0);
     m_pChain[s] = 1;
     m_host.PlayCue(IDW_DROP);
@@ -36,7 +36,7 @@ void CGameWorld::ChargeStep(int i)
         return;
     }
     k.m_nY += 3;
-    if (k.m_nY > 350) {
+    if (k.m_nY > kFieldHeight) {
         k.m_bActive = 0;
         --m_nChargeCount;
     }

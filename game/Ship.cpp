@@ -10,11 +10,11 @@ void CGameWorld::ShipStep()
         return;
     }
     m_nShipX += m_nShipSpeed;
-    if (m_nShipX > 470) {
-        m_nShipX = 470;
+    if (m_nShipX > kShipMaxX) {
+        m_nShipX = kShipMaxX;
     }
-    if (m_nShipX < -30) {
-        m_nShipX = -30;
+    if (m_nShipX < kShipMinX) {
+        m_nShipX = kShipMinX;
     }
     // In the shield's last 120 ticks the ship blinks every 3 ticks; a permanent shield keeps
     // counting below zero and so keeps blinking.
@@ -23,7 +23,7 @@ void CGameWorld::ShipStep()
     m_host.DrawPicture(Sheet::Ship, picture, m_nShipX, m_nShipY);
 }
 
-void CGameWorld::HitShip()
+void CGameWorld::LoseShip()
 {
     g_bShipHit = 1;
     m_bShipAlive = 0;
@@ -32,6 +32,11 @@ void CGameWorld::HitShip()
         m_nLives = 0;
         m_bGameOver = 1;
     }
+}
+
+void CGameWorld::HitShip()
+{
+    LoseShip();
     AddExplosion(m_nShipX, m_nShipY, 0);
     m_host.PlayCue(IDW_BLAST);
 }
@@ -41,7 +46,7 @@ void CGameWorld::ShipLossStep()
     if (!g_bShipHit || m_bShipAlive) {
         return;
     }
-    m_nShipX = -100;
+    m_nShipX = kOffFieldX;
     m_bPlaying = 0;
 
     if (!m_bGameOver) {

@@ -13,21 +13,21 @@ void CGameWorld::SpawnStep()
     g_nSpawnTicks = 0;
     g_nSpawnInterval = m_random.Below(2 * (30 - S));
     const int side = g_nSpawnInterval % 2;
-    const int edgeX = side ? -70 : 500;
+    const int edgeX = side ? kLeftEntryX : kFieldWidth;
 
-    if (g_nSpawnInterval % 5 == 0 && m_nJellyCount < 5 && S > 5) {
+    if (g_nSpawnInterval % 5 == 0 && m_nJellyCount < kJellyfish && S > 5) {
         CJellyfish g;
-        g.m_nX = m_random.Below(500);
-        g.m_nY = 350 + m_random.Below(50);
+        g.m_nX = m_random.Below(kFieldWidth);
+        g.m_nY = kFieldHeight + m_random.Below(50);
         g.m_bActive = 1;
         g.m_bMoving = 1;
         g.m_nDX = Clamp((m_nShipX - g.m_nX) / 20, -2, 2);
         g.m_nRise = 3;
-        m_pJellyfish[FindFreeSlot(m_pJellyfish, 0, kJellyfish - 1, 4)] = g;
+        m_pJellyfish[FindFreeSlot(m_pJellyfish, 0, kJellyfish - 1, kJellyfishFallback)] = g;
         ++m_nJellyCount;
     }
 
-    if (m_nSubCount >= 19) {
+    if (m_nSubCount >= kBoatLimit) {
         return;
     }
     int kind = s_stageKinds[S][m_random.Below(3)];
@@ -37,7 +37,7 @@ void CGameWorld::SpawnStep()
         if (n % 21 == 0) {
             kind = 3;
         }
-        if ((n % 9 == 0 || n % 11 == 0) && m_nFireFishCount < 3 && S > 8) {
+        if ((n % 9 == 0 || n % 11 == 0) && m_nFireFishCount < kFireFish && S > 8) {
             ++m_nFireFishCount;
             ++m_nSubCount;  // a fire fish counts against the submarine limit
             CFireFish f;
@@ -46,7 +46,7 @@ void CGameWorld::SpawnStep()
             f.m_bRightward = side;
             f.m_bActive = 1;
             SteerFireFish(f);
-            m_pFireFish[FindFreeSlot(m_pFireFish, 0, kFireFish - 1, 2)] = f;
+            m_pFireFish[FindFreeSlot(m_pFireFish, 0, kFireFish - 1, kFireFishFallback)] = f;
         }
     }
 
@@ -54,6 +54,6 @@ void CGameWorld::SpawnStep()
     const int band = kind == 3 ? 1 : kind;
     const int y = m_random.Below(90) + 90 * band + 60;
     const int fireDelay = 5 + m_random.Below(100);
-    m_pSubmarines[FindFreeSlot(m_pSubmarines, 0, kSubmarines - 1, 0)] =
+    m_pSubmarines[FindFreeSlot(m_pSubmarines, 0, kSubmarines - 1, kSubmarineFallback)] =
         CSubmarine(edgeX, y, side, speed, kind, fireDelay);
 }

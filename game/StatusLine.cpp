@@ -36,7 +36,7 @@ void CGameWorld::DrawRuler()
     if (!m_bRuler) {
         return;
     }
-    m_host.DrawLine(0, 50, 500, 50);
+    m_host.DrawLine(0, kSurfaceY, kFieldWidth, kSurfaceY);
     for (int k = 0; k <= 9; ++k) {
         const int x = 50 * k;
         m_host.SetPixel(x, 49, kBlack);

@@ -1,5 +1,6 @@
 #include "GameWorld.h"
 
+#include "Kills.h"
 #include "Pools.h"
 
 using namespace brinefall;
@@ -13,26 +14,13 @@ void CGameWorld::SubmarineStep(int i)
     const int S = m_nStage;
 
     // Hit test: the lowest charge slot that overlaps takes the boat.
-    for (int j = 0; j < kCharges && s.m_bActive; ++j) {
-        CProjectile& k = m_pProjectiles[j];
-        if (k.m_bActive && k.m_nX - 60 < s.m_nX && s.m_nX < k.m_nX + 12 && k.m_nY - 16 < s.m_nY &&
-            s.m_nY < k.m_nY + 12 && m_bPlaying) {
-            k.m_bActive = 0;
-            s.m_bActive = 0;
-            --m_nChargeCount;
-            --m_nSubCount;
-            CheckStageClear();
-            AddExplosion(s.m_nX, s.m_nY - 21, j);
-            m_pChain[j] += 1;
-            m_host.PlayCue(IDW_BLAST);
-            const int points = (s.m_nKind + 1) * 10;
-            AddPopup(s.m_nX, s.m_nY, KillText(points, 1), kCyan);
-            m_nScore = WrapAdd(m_nScore, points);
-            if (s.m_nKind == 3) {
-                DropItem(s);
-            }
-            return;
+    const int j = ChargeOn(s, ETarget::Submarine);
+    if (j >= 0) {
+        ChargeHit(j, s, ETarget::Submarine, (s.m_nKind + 1) * 10);
+        if (s.m_nKind == 3) {
+            DropItem(s);
         }
+        return;
     }
 
     if (!m_bFreeze) {
@@ -41,10 +29,8 @@ void CGameWorld::SubmarineStep(int i)
         } else {
             s.m_nX -= s.m_nSpeed;
         }
-        if ((s.m_bRightward && s.m_nX > 500) || (!s.m_bRightward && s.m_nX < -70)) {
-            s.m_bActive = 0;
-            --m_nSubCount;
-            CheckStageClear();
+        if (LeftTheField(s.m_nX, s.m_bRightward)) {
+            Remove(s, ETarget::Submarine);
         }
     }
 

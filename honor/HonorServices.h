@@ -4,7 +4,7 @@
 #include "HonorRoll.h"
 #include "HonorStore.h"
 
-#include "ui/ShellServices.h"
+#include "ui/window/ShellServices.h"
 
 #include <QString>
 

@@ -8,14 +8,11 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/${BRINEFALL_APP_ID}.desktop
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/${BRINEFALL_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-# The icons are made by the asset generators; a tree without them still configures.
+# The icons are made by the asset generators and kept in the tree.
 foreach(size ${BRINEFALL_ICON_SIZES})
-    set(icon ${PROJECT_SOURCE_DIR}/res/icons/brinefall-${size}.png)
-    if(EXISTS ${icon})
-        install(FILES ${icon}
-                DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
-                RENAME brinefall.png)
-    endif()
+    install(FILES ${PROJECT_SOURCE_DIR}/res/icons/brinefall-${size}.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+            RENAME brinefall.png)
 endforeach()
 
 if(PROJECT_IS_TOP_LEVEL)

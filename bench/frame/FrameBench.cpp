@@ -1,6 +1,6 @@
 // One frame composed by the Qt host and shown by the window, on a field near full.
-#include "ui/MainWindow.h"
-#include "ui/ShellServices.h"
+#include "ui/window/MainWindow.h"
+#include "ui/window/ShellServices.h"
 
 #include <QApplication>
 

@@ -2,7 +2,7 @@
 // joystick layer also attaches one virtual controller, which then stays plugged in, idle.
 //
 //   LD_PRELOAD=build/bench/pad/libbrinefall_pad_shim.so build/app/brinefall
-#include "tests/gamepad/VirtualPad.h"
+#include "tools/pad/VirtualPad.h"
 
 #include <SDL.h>
 

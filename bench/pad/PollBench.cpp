@@ -1,7 +1,7 @@
 // What reading the pads costs at every tick: SDL's device scan with no pad, and one idle pad.
-#include "ui/Gamepad.h"
+#include "ui/pad/Gamepad.h"
 
-#include "tests/gamepad/VirtualPad.h"
+#include "tools/pad/VirtualPad.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>

@@ -4,8 +4,8 @@
 //
 //   brinefall_play [--seed n] [--scale n]
 #include "Bot.h"
-#include "ui/MainWindow.h"
-#include "ui/ShellServices.h"
+#include "ui/window/MainWindow.h"
+#include "ui/window/ShellServices.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

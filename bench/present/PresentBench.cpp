@@ -1,8 +1,8 @@
 // The present path on a real X server: one tick of a busy game and its way onto the screen,
 // measured until the server has carried it out. Run it with run.sh, which gives it a private
 // X server; with that server's pid in BRINEFALL_BENCH_XPID it also reports the server's CPU.
-#include "ui/MainWindow.h"
-#include "ui/ShellServices.h"
+#include "ui/window/MainWindow.h"
+#include "ui/window/ShellServices.h"
 
 #include <QApplication>
 #include <QGuiApplication>

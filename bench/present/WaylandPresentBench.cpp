@@ -2,8 +2,8 @@
 // compositor, measured until the compositor has asked for the next frame (so every tick's
 // frame goes up, none is held back). Run it with run_wayland.sh, which gives it the
 // compositor and, in BRINEFALL_BENCH_WPID, its pid for the compositor's CPU per frame.
-#include "ui/MainWindow.h"
-#include "ui/ShellServices.h"
+#include "ui/window/MainWindow.h"
+#include "ui/window/ShellServices.h"
 #include "ui/wayland/WaylandPresent.h"
 
 #include <QApplication>

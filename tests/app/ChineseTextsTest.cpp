@@ -3,7 +3,7 @@
 #include "app/GameApp.h"
 #include "app/AppServices.h"
 #include "honor/NameEntryDlg.h"
-#include "ui/MainWindow.h"
+#include "ui/window/MainWindow.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>

@@ -2,10 +2,10 @@
 // the window manager reads and the zoom rectangles on the outer frame.
 #include "app/AboutDlg.h"
 #include "app/GameApp.h"
-#include "tests/ModalAnswer.h"
-#include "ui/MainWindow.h"
-#include "ui/ShellServices.h"
-#include "ui/Zoom.h"
+#include "ModalAnswers.h"
+#include "ui/window/MainWindow.h"
+#include "ui/window/ShellServices.h"
+#include "ui/window/Zoom.h"
 
 #include <QApplication>
 #include <QCursor>

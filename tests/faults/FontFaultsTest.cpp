@@ -2,9 +2,9 @@
 #include "app/GameApp.h"
 #include "honor/HonorRollDlg.h"
 #include "honor/NameEntryDlg.h"
-#include "ui/MainWindow.h"
-#include "ui/QtGameHost.h"
-#include "ui/ShellServices.h"
+#include "ui/window/MainWindow.h"
+#include "ui/render/QtGameHost.h"
+#include "ui/window/ShellServices.h"
 
 #include <QApplication>
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "Simulation.h"
 
 #include "game/GameWorld.h"
-#include "ui/Controls.h"
+#include "session/Controls.h"
 
 #include <gtest/gtest.h>
 

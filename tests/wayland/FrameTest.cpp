@@ -1,8 +1,8 @@
 // One frame of the play field, played alike on two platforms, is the same pixels on both:
 // frame_vs_x11.sh runs this once under Wayland, which writes the frame, and once under X11,
 // which compares its own frame with it.
-#include "ui/MainWindow.h"
-#include "ui/ShellServices.h"
+#include "ui/window/MainWindow.h"
+#include "ui/window/ShellServices.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -2,8 +2,8 @@
 // while only the changed rectangles are damaged: two windows play the same game, one clearing
 // and showing every frame whole, and whenever the compositor has asked for a frame the other's
 // surface, as a compositor that re-reads only the damage sees it, must equal that frame.
-#include "ui/MainWindow.h"
-#include "ui/ShellServices.h"
+#include "ui/window/MainWindow.h"
+#include "ui/window/ShellServices.h"
 #include "ui/wayland/WaylandPresent.h"
 
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 // The window's own title bar where the compositor draws none: it moves and closes the window,
 // and Qt is kept from bringing up EGL and the GPU driver to draw one of its own.
-#include "ui/MainWindow.h"
-#include "ui/ShellServices.h"
+#include "ui/window/MainWindow.h"
+#include "ui/window/ShellServices.h"
 #include "ui/wayland/TitleBar.h"
 
 #include <QFile>

@@ -4,9 +4,10 @@
 // drawing on the screen) is left out, and the rules that lean on it still hold.
 #include "Pointer.h"
 #include "Quiet.h"
-#include "tests/ModalAnswer.h"
-#include "ui/MainWindow.h"
-#include "ui/ShellServices.h"
+#include "ModalAnswers.h"
+#include "WindowTestSupport.h"
+#include "ui/window/MainWindow.h"
+#include "ui/window/ShellServices.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,20 +41,6 @@ void Activate(QWidget* w)
     QCoreApplication::processEvents();
 }
 
-// What a tick may change, to see that one did not.
-auto Snapshot(const CGameWorld& w)
-{
-    std::vector<int> objects;
-    for (const CSubmarine& s : w.m_pSubmarines) {
-        objects.push_back(s.m_bActive ? s.m_nX : -9999);
-    }
-    for (const CProjectile& p : w.m_pProjectiles) {
-        objects.push_back(p.m_bActive ? p.m_nY : -9999);
-    }
-    return std::make_tuple(objects, w.m_nShipX, w.m_nScore, w.m_banner.m_nTicks,
-                           w.g_nSpawnTicks, w.m_random.State());
-}
-
 bool ShowsPauseMessage(CMainWindow& window)
 {
     const QImage image = window.Host().WindowImage();
@@ -66,23 +53,6 @@ bool ShowsPauseMessage(CMainWindow& window)
     }
     return false;
 }
-
-// The shell's modal windows as plain boxes, so that a test can answer them.
-struct CBoxShell : CShellServices {
-    void ShowAbout(QWidget* parent) override
-    {
-        QMessageBox box(QMessageBox::Information, QStringLiteral("Brinefall"), QStringLiteral("x"),
-                        QMessageBox::Ok, parent);
-        box.exec();
-    }
-    void OnGameOver(QWidget* parent, CGameWorld& world) override
-    {
-        world.m_nStartStage = 0;
-        ShowAbout(parent);
-    }
-    void SaveHonorRoll(CGameWorld&) override { ++nSaves; }
-    int nSaves = 0;
-};
 
 // Top-level windows other than the game's own that become visible: under Wayland nothing may
 // stand in for the zoom rectangles.

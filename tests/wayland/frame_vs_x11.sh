@@ -12,4 +12,4 @@ rc=$?
 (( rc == 0 )) || exit $rc
 [[ -s $work/wayland.png ]] || { echo "FAIL: no frame from Wayland"; exit 1; }
 BRINEFALL_FRAME_REFERENCE=$work/wayland.png \
-    bash "$here/../present/on_x11.sh" "$program" --gtest_filter='PlayFieldFrame.*'
+    bash "$here/../ui/x11/on_x11.sh" "$program" --gtest_filter='PlayFieldFrame.*'

@@ -1,7 +1,8 @@
 #include "RandomInput.h"
 
 #include "game/GameWorld.h"
-#include "ui/Controls.h"
+#include "session/Controls.h"
+#include "session/GameSession.h"
 
 namespace {
 
@@ -40,9 +41,9 @@ CRandomInput::CRandomInput(unsigned int seed) : m_random(0x1f0b5eedull << 32 | s
 
 CRandomInput::~CRandomInput() = default;
 
-void CRandomInput::Attach(CGameWorld& world, CGameHost& host)
+void CRandomInput::Attach(CGameSession& session)
 {
-    m_pControls = std::make_unique<CControls>(world, host);
+    m_pControls = &session.Controls();
 }
 
 void CRandomInput::DeliverPointer()
@@ -149,12 +150,11 @@ void CRandomInput::OneEvent(const CGameWorld& world)
     }
 }
 
-// F2, F3 and F4 never reach the key handlers: the accelerators turn them into commands.
 void CRandomInput::KeyPress(int nChar)
 {
     CControls& c = *m_pControls;
-    if (nChar >= VK_F2 && nChar <= VK_F4) {
-        Command(ID_GAME_START + (nChar - VK_F2));
+    if (const int nID = AcceleratorCommand(nChar)) {
+        Command(nID);
         return;
     }
     c.OnKeyDown(nChar);
@@ -211,9 +211,8 @@ bool CRandomInput::AnswerStageSelect(int& nStageNo)
     return true;
 }
 
-void CRandomInput::OnGameOver(CGameWorld& world)
+void CRandomInput::OnGameOver(CGameWorld& /*world*/)
 {
-    world.m_nStartStage = 0;
     ++m_counts.gameOvers;
 }
 
@@ -221,7 +220,7 @@ void CRandomInput::OnCursorMoved(int x, int /*y*/) { m_nPointerX = x; }
 
 CMixedInput::CMixedInput(unsigned int seed) : m_random(seed) {}
 
-void CMixedInput::Attach(CGameWorld& world, CGameHost& host) { m_random.Attach(world, host); }
+void CMixedInput::Attach(CGameSession& session) { m_random.Attach(session); }
 
 void CMixedInput::BeforeTick(CGameWorld& world)
 {

@@ -42,7 +42,7 @@ public:
     explicit CRandomInput(unsigned int seed);
     ~CRandomInput() override;
 
-    void Attach(CGameWorld& world, CGameHost& host) override;
+    void Attach(CGameSession& session) override;
     void BeforeTick(CGameWorld& world) override;
 
     // Around a modal window the window pauses automatically, as the Qt host does.
@@ -51,7 +51,7 @@ public:
     int TicksInModal() override;
     // A stage 1..20, or now and then a cancel.
     bool AnswerStageSelect(int& nStageNo) override;
-    // What the honor-roll handler does first; the rest of it is the profile's business.
+    // The honor-roll handler's business is the profile's: only counted here.
     void OnGameOver(CGameWorld& world) override;
     // Placing the pointer makes the window system report a pointer move there.
     void OnCursorMoved(int x, int y) override;
@@ -72,7 +72,7 @@ private:
     void Activate(int nState);
 
     CInputRandom m_random;
-    std::unique_ptr<CControls> m_pControls;
+    CControls* m_pControls = nullptr;  // the session's
     SInputCounts m_counts;
     int m_nPointerX = -1;  // a pointer move still to deliver, or -1
 };
@@ -83,7 +83,7 @@ class CMixedInput : public CDriver {
 public:
     explicit CMixedInput(unsigned int seed);
 
-    void Attach(CGameWorld& world, CGameHost& host) override;
+    void Attach(CGameSession& session) override;
     void BeforeTick(CGameWorld& world) override;
     void BeginModal() override { m_random.BeginModal(); }
     void EndModal() override { m_random.EndModal(); }

@@ -12,11 +12,12 @@
 #include <sstream>
 
 CSimulation::CSimulation(unsigned int seed, int startStage, CDriver& driver, bool check)
-    : m_driver(driver), m_host(*this), m_world(m_host), m_bCheck(check)
+    : m_driver(driver), m_ports(*this), m_session(m_canvas, m_ports), m_world(m_session.World()),
+      m_bCheck(check)
 {
-    m_world.m_random.Seed(seed);
+    m_session.Seed(seed);
     m_world.m_nStartStage = startStage - 1;
-    m_driver.Attach(m_world, m_host);
+    m_driver.Attach(m_session);
     if (m_bCheck) {
         m_invariants.BeforeTick(m_world);
         m_strFailure = m_invariants.AfterTick(m_world);
@@ -57,11 +58,11 @@ void CSimulation::TickChecked(const char* what)
     const bool paused = m_world.m_nPauseState == 1;
     m_nPausedTicks += paused ? 1 : 0;
     if (!(m_bCheck && paused)) {
-        m_world.Tick();
+        m_session.Tick();
         return;
     }
     const std::uint64_t before = WorldDigest(m_world);
-    m_world.Tick();
+    m_session.Tick();
     if (WorldDigest(m_world) != before) {
         Fail(std::string(what) + " changed the world");
     }
@@ -90,22 +91,22 @@ bool CSimulation::Modal(F&& answer)
     return ok;
 }
 
-void CSimulation::CSimHost::SendGameOver()
+void CSimulation::CSimPorts::OnGameOver(CGameWorld& world)
 {
-    m_run.Modal([this] {
-        m_run.m_driver.OnGameOver(m_run.m_world);
+    m_run.Modal([&] {
+        m_run.m_driver.OnGameOver(world);
         return true;
     });
 }
 
-void CSimulation::CSimHost::MoveCursorToClient(int x, int y) { m_run.m_driver.OnCursorMoved(x, y); }
+void CSimulation::CSimPorts::MoveCursorToClient(int x, int y) { m_run.m_driver.OnCursorMoved(x, y); }
 
-void CSimulation::CSimHost::ShowStageClearMessage(const std::string& /*text*/)
+void CSimulation::CSimPorts::ShowStageClearMessage(const std::string& /*text*/)
 {
     m_run.Modal([] { return true; });
 }
 
-bool CSimulation::CSimHost::RunStageSelect(int& nStageNo)
+bool CSimulation::CSimPorts::RunStageSelect(int& nStageNo)
 {
     return m_run.Modal([&] { return m_run.m_driver.AnswerStageSelect(nStageNo); });
 }
@@ -163,8 +164,8 @@ const char* Usage()
            "  --seed N         seed of the game's random generator, 0..4294967295 (default 1);\n"
            "                   random input has a generator of its own, seeded from it too\n"
            "  --ticks N        ticks to run (default 100000)\n"
-           "  --start-stage S  stage the games start at, 1..20 (default 1); with random or\n"
-           "                   mixed input a game over or F4 sets it back to 1, as in the game\n"
+           "  --start-stage S  stage the games start at, 1..20 (default 1); a game over, and\n"
+           "                   F4 of random or mixed input, set it back to 1, as in the game\n"
            "  --input I        who plays (default bot):\n"
            "                   bot     the built-in player\n"
            "                   random  random keys, pointer, clicks, activation and commands\n"

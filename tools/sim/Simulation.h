@@ -1,4 +1,4 @@
-// A headless run: the world with a host that draws nothing, a driver playing it, the run's
+// A headless run: a game session on a canvas that draws nothing, a driver playing it, the run's
 // statistics and, on demand, the invariants after every tick.
 #pragma once
 
@@ -7,6 +7,7 @@
 
 #include "game/GameHost.h"
 #include "game/GameWorld.h"
+#include "session/GameSession.h"
 
 #include <iosfwd>
 #include <memory>
@@ -20,8 +21,8 @@ public:
     // The driver's turn, one tick, the statistics and the check. False once an invariant broke.
     bool Step();
 
-    CGameWorld& World() { return m_world; }
-    const CGameWorld& World() const { return m_world; }
+    CGameWorld& World() { return m_session.World(); }
+    const CGameWorld& World() const { return m_session.World(); }
     long long Ticks() const { return m_nTicks; }
     // Kills are the score pop-ups that appeared: every kill shows exactly one. A pop-up is new
     // after a tick at age 0, or at age 1 unless it already was at age 0 after the tick before
@@ -38,11 +39,11 @@ public:
     const std::string& Failure() const { return m_strFailure; }
 
 private:
-    // Draws nothing; its modal windows are the driver's to answer, with the timer running on.
-    class CSimHost : public CGameHost {
+    // Shows nothing; its modal windows are the driver's to answer, with the timer running on.
+    class CSimPorts : public CSessionPorts {
     public:
-        explicit CSimHost(CSimulation& run) : m_run(run) {}
-        void SendGameOver() override;
+        explicit CSimPorts(CSimulation& run) : m_run(run) {}
+        void OnGameOver(CGameWorld& world) override;
         void MoveCursorToClient(int x, int y) override;
         void ShowStageClearMessage(const std::string& text) override;
         bool RunStageSelect(int& nStageNo) override;
@@ -61,8 +62,10 @@ private:
     void CountNewPopups();
 
     CDriver& m_driver;
-    CSimHost m_host;
-    CGameWorld m_world;
+    CSessionCanvas m_canvas;
+    CSimPorts m_ports;
+    CGameSession m_session;
+    CGameWorld& m_world;
     CInvariants m_invariants;
     bool m_bCheck;
     long long m_nTicks = 0;

@@ -2,7 +2,7 @@
 
 #if BRINEFALL_HAVE_WAYLAND_PRESENT
 
-#include "ui/ScaledCopy.h"
+#include "ui/render/ScaledCopy.h"
 
 #include <QGuiApplication>
 #include <QPointer>

@@ -1,0 +1,70 @@
+// Input, commands, the pause and the hidden modes, without any toolkit: the window translates
+// its events into these calls, so every rule here can be driven by tests directly.
+#pragma once
+
+#include "game/GameHost.h"
+#include "game/GameWorld.h"
+
+// Command ids of the menu bar and the accelerators.
+enum {
+    ID_GAME_START = 32768,
+    ID_GAME_PAUSE = 32769,
+    ID_GAME_END = 32770,
+    ID_HONOR_ROLL = 32771,
+    ID_HOW_TO_PLAY = 32772,
+    ID_APP_ABOUT = 0xE140
+};
+
+// The game's tick period.
+enum { kTickMilliseconds = 35 };
+
+// Virtual-key codes the handlers know.
+enum {
+    VK_SPACE = 0x20,
+    VK_LEFT = 0x25,
+    VK_RIGHT = 0x27,
+    VK_NUMPAD0 = 0x60,
+    VK_F2 = 0x71,
+    VK_F3 = 0x72,
+    VK_F4 = 0x73
+};
+
+// The accelerators: F2, F3 and F4 never reach the key handlers, they are these commands.
+// 0 for any other key.
+int AcceleratorCommand(int nChar);
+
+// Activation states.
+enum { WA_INACTIVE = 0, WA_ACTIVE = 1, WA_CLICKACTIVE = 2 };
+
+class CControls {
+public:
+    CControls(CGameWorld& world, CGameHost& host);
+
+    void OnKeyDown(int nChar);
+    void OnKeyUp(int nChar);
+    void OnMouseMove(int x);
+    void OnLButtonDown();
+    void OnRButtonDown(int x, int y);
+    void OnActivate(int nState);
+    // Runs a game command if its availability rule allows it; says whether it ran.
+    bool OnCommand(int nID);
+
+    bool OnUpdateGameStart() const;
+    bool OnUpdateGamePause() const;
+    bool OnUpdateGameEnd() const;
+
+    static constexpr char s_szKeySequence[] = "DIVER";
+    enum { kCornerSize = 20, kCornerClicks = 5 };
+
+    int g_nKeySeqPos = 0;
+    int g_nCornerClicks = 0;
+    int g_bAutoPaused = 0;
+
+private:
+    bool MatchKeySequence(int nChar);
+    void RunStageSelect();
+    void OnGamePause();
+
+    CGameWorld& m_world;
+    CGameHost& m_host;
+};

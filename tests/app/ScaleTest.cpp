@@ -1,0 +1,238 @@
+// The window scale: the keys and their limits, a window of one fixed size at each step, and
+// every position read or placed in the field's own coordinates at every scale.
+#include "app/WindowScale.h"
+#include "honor/HonorStore.h"
+#include "ui/window/MainWindow.h"
+#include "ui/window/ShellServices.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QCursor>
+#include <QFile>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class ScaleWindow {
+public:
+    explicit ScaleWindow(int scale = 1)
+    {
+        CMainWindow::COptions options(false, false);
+        options.oSeed = 3;
+        options.nScale = scale;
+        window = std::make_unique<CMainWindow>(shell, hooks, options);
+        window->show();
+        window->activateWindow();
+        // Window shortcuts reach only the active window.
+        bActive = QTest::qWaitForWindowActive(window.get());
+    }
+
+    CShellServices shell;
+    CAppHooks hooks;
+    std::unique_ptr<CMainWindow> window;
+    bool bActive = false;
+};
+
+TEST(ScaleTest, KeysStepBetweenOneAndFourAndTheWindowKeepsOneSizeAtEach)
+{
+    ScaleWindow w;
+    ASSERT_TRUE(w.bActive);
+    CMainWindow& window = *w.window;
+    std::vector<int> chosen;
+    QObject::connect(&window, &CMainWindow::scaleChosen, [&](int n) { chosen.push_back(n); });
+    const QSize chrome = window.size() - window.PlayField()->size();
+    const int menuHeight = window.menuBar()->height();
+    struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int nScale;
+    } const steps[] = {
+        {Qt::Key_Equal, Qt::ControlModifier, 2},
+        {Qt::Key_Plus, Qt::ControlModifier, 3},
+        {Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier, 4},
+        {Qt::Key_Equal, Qt::ControlModifier, 4},  // no 5x
+        {Qt::Key_Minus, Qt::ControlModifier, 3},
+        {Qt::Key_0, Qt::ControlModifier, 1},
+        {Qt::Key_Minus, Qt::ControlModifier, 1},  // no step below 1x
+        {Qt::Key_Equal, Qt::ControlModifier, 2},
+    };
+    for (const auto& step : steps) {
+        QTest::keyClick(window.PlayField(), step.key, step.modifiers);
+        const QSize field(500 * step.nScale, 350 * step.nScale);
+        EXPECT_EQ(window.Scale(), step.nScale);
+        EXPECT_EQ(window.PlayField()->size(), field);
+        EXPECT_EQ(window.size(), field + chrome) << "the menu bar keeps its height";
+        EXPECT_EQ(window.minimumSize(), window.maximumSize())
+            << "no resizing by the window manager";
+        EXPECT_EQ(window.menuBar()->height(), menuHeight);
+    }
+    EXPECT_EQ(chosen, (std::vector<int>{2, 3, 4, 3, 1, 2})) << "refused steps choose nothing";
+}
+
+TEST(ScaleTest, ScaleKeysReachNeitherTheWorldNorTheHiddenSequence)
+{
+    ScaleWindow w;
+    ASSERT_TRUE(w.bActive);
+    CMainWindow& window = *w.window;
+    window.OnCommand(ID_GAME_START);
+    CGameWorld& world = window.World();
+    world.ApplyItem(5);  // with the ruler a digit moves the ship
+    QTest::keyClick(window.PlayField(), Qt::Key_D);
+    QTest::keyClick(window.PlayField(), Qt::Key_I);
+    ASSERT_EQ(window.Controls().g_nKeySeqPos, 2);
+    const int shipX = world.m_nShipX;
+    for (Qt::Key key : {Qt::Key_Equal, Qt::Key_Minus, Qt::Key_0}) {
+        // The combination's own key; Ctrl pressed alone is a key of its own, which ends a run
+        // as any other key does.
+        QTest::simulateEvent(window.PlayField(), true, key, Qt::ControlModifier, QString(), false);
+        QTest::simulateEvent(window.PlayField(), false, key, Qt::ControlModifier, QString(), false);
+        EXPECT_EQ(window.Scale(), key == Qt::Key_Equal ? 2 : 1) << "the shortcut ran";
+        EXPECT_EQ(window.Controls().g_nKeySeqPos, 2) << "the run of letters goes on";
+        EXPECT_EQ(world.m_nShipX, shipX) << "Ctrl+0 is not the digit 0";
+        EXPECT_EQ(world.m_nChargeCount, 0);
+    }
+}
+
+class ScaledPositionsTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(ScaledPositionsTest, PointerCornerAndNewGamePointerUseFieldCoordinates)
+{
+    const int s = GetParam();
+    ScaleWindow w(s);
+    CMainWindow& window = *w.window;
+    ASSERT_EQ(window.Scale(), s);
+    QWidget* field = window.PlayField();
+    CGameWorld& world = window.World();
+
+    window.OnCommand(ID_GAME_START);
+    EXPECT_EQ(QCursor::pos(window.screen()), field->mapToGlobal(QPoint(218 * s, 50 * s)))
+        << "the new game's pointer over the field's (218, 50)";
+
+    struct {
+        int nWidgetX;
+        int nSpeed;
+    } const moves[] = {
+        {218 * s + s - 1, 0},  // still over the ship's own column
+        {218 * s - 1, -5},
+        {219 * s, 5},
+    };
+    for (const auto& m : moves) {
+        world.m_nShipX = 218;
+        world.m_nShipSpeed = 0;
+        QTest::mouseMove(field, QPoint(m.nWidgetX, 100 * s));
+        EXPECT_EQ(world.m_nShipSpeed, m.nSpeed) << "pointer at widget x " << m.nWidgetX;
+    }
+
+    // The corner square is the field's 20 x 20 pixels, whatever their size on the screen.
+    const QPoint inside(20 * s - 1, 20 * s - 1);
+    const QPoint outside(20 * s, 0);
+    for (int i = 0; i < 4; ++i) {
+        QTest::mouseClick(field, Qt::RightButton, Qt::NoModifier, inside);
+    }
+    QTest::mouseClick(field, Qt::RightButton, Qt::NoModifier, outside);
+    QTest::mouseClick(field, Qt::RightButton, Qt::NoModifier, inside);
+    EXPECT_EQ(world.m_bForeverShield, 0) << "a click outside broke the run";
+    for (int i = 0; i < 4; ++i) {
+        QTest::mouseClick(field, Qt::RightButton, Qt::NoModifier, inside);
+    }
+    EXPECT_EQ(world.m_bForeverShield, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, ScaledPositionsTest, ::testing::Values(2, 3),
+                         [](const auto& info) { return "x" + std::to_string(info.param); });
+
+// Run on a screen of 1280 x 1024 (the small-screen test entry): 2x fits, 3x does not.
+TEST(SmallScreenScaleTest, StepsThatWouldNotFitTheScreenAreRefused)
+{
+    if (QApplication::primaryScreen()->availableGeometry().width() >= 1500) {
+        GTEST_SKIP() << "needs a screen narrower than the field at 3x";
+    }
+    ScaleWindow started(4);
+    ASSERT_TRUE(started.bActive);
+    EXPECT_EQ(started.window->Scale(), 2) << "a start at 4x is lowered to what fits";
+    CMainWindow& window = *started.window;
+    QTest::keyClick(window.PlayField(), Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_EQ(window.Scale(), 2);
+    EXPECT_EQ(window.PlayField()->size(), QSize(1000, 700));
+    EXPECT_FALSE(window.SetScale(3));
+    EXPECT_TRUE(window.SetScale(1));
+}
+
+class ScaleProfileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
+    }
+    void TearDown() override { qunsetenv("XDG_CONFIG_HOME"); }
+
+    QTemporaryDir home;
+};
+
+// The honor roll's section as the file holds it.
+QByteArray HonorSection(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        return QByteArray();
+    }
+    QByteArray section;
+    bool inside = false;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.startsWith('[')) {
+            inside = !line.startsWith("[Window]");
+        }
+        if (inside) {
+            section += line + '\n';
+        }
+    }
+    return section;
+}
+
+TEST_F(ScaleProfileTest, ChoiceIsKeptInAGroupOfItsOwnAndLeavesTheHonorRollAsItWas)
+{
+    CHonorStore store;
+    ASSERT_EQ(store.Location(), WindowScaleProfile());
+    CHonorRoll roll;
+    store.Load(roll);
+    std::strcpy(roll[0].m_szName, "潜水员");
+    roll[0].m_nPoints = 12345;
+    roll[0].m_nStageNo = 7;
+    ASSERT_TRUE(store.Save(roll));
+    const QByteArray before = HonorSection(WindowScaleProfile());
+    ASSERT_FALSE(before.isEmpty());
+
+    EXPECT_EQ(LoadWindowScale(), 1) << "nothing stored yet";
+    ASSERT_TRUE(SaveWindowScale(3));
+    EXPECT_EQ(LoadWindowScale(), 3);
+    EXPECT_EQ(HonorSection(WindowScaleProfile()), before);
+    CHonorRoll again;
+    CHonorStore().Load(again);
+    EXPECT_STREQ(again[0].m_szName, "潜水员");
+    EXPECT_EQ(again[0].m_nPoints, 12345);
+}
+
+TEST_F(ScaleProfileTest, UnusableStoredValuesReadAsOne)
+{
+    QDir().mkpath(home.filePath(QStringLiteral("Quillmoss")));
+    for (const char* value : {"0", "5", "-2", "two", "2.5", ""}) {
+        QFile f(WindowScaleProfile());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray("[Window]\nScale=") + value + "\n");
+        f.close();
+        EXPECT_EQ(LoadWindowScale(), 1) << "Scale=" << value;
+    }
+}
+
+}  // namespace

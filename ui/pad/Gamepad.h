@@ -1,0 +1,44 @@
+// Game controllers through SDL's game-controller layer, which knows the common pads' layouts:
+// what they report goes to the mapping. Only SDL's joystick and controller parts are started,
+// no window or video. Where SDL cannot start or sees no device, nothing happens at all.
+#pragma once
+
+#include "session/PadMapping.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+
+struct _SDL_GameController;
+
+class CGamepad {
+public:
+    using CClock = std::function<std::int64_t()>;  // milliseconds from any fixed start
+    // With no pad attached, the devices are looked over only this often: a pad is taken up
+    // this long after it is plugged in at the latest, and the ticks between cost nothing.
+    enum { kIdleScanMs = 250 };
+
+    // Without a clock, SDL's own.
+    explicit CGamepad(CPadMapping& mapping, CClock clock = {});
+    ~CGamepad();
+    CGamepad(const CGamepad&) = delete;
+    CGamepad& operator=(const CGamepad&) = delete;
+
+    bool Started() const { return m_bStarted; }
+    int PadCount() const { return static_cast<int>(m_pads.size()); }
+    void SetClock(CClock clock);
+
+    // Takes up and lets go of pads, and hands on what they did since the last call.
+    void Poll();
+
+private:
+    void Open(int nDeviceIndex);
+    void Close(int nInstance, std::int64_t nTimeMs);
+
+    CPadMapping& m_mapping;
+    CClock m_clock;
+    bool m_bStarted = false;
+    bool m_bPolling = false;
+    std::int64_t m_nNextScanMs = INT64_MIN;  // with no pad, the time of the next look
+    std::map<int, _SDL_GameController*> m_pads;  // by SDL's instance id
+};

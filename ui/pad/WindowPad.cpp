@@ -1,0 +1,102 @@
+#include "ui/pad/WindowPad.h"
+
+#include "session/GameSession.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QWidget>
+#include <QWindow>
+
+#include <utility>
+
+CWindowPad::CWindowPad(CGameSession& session, QWidget& window, std::function<bool()> bHeld)
+    : m_session(session), m_window(window), m_bHeld(std::move(bHeld)), m_mapping(*this),
+      m_reader(m_mapping)
+{
+    if (!m_reader.Started()) {
+        return;
+    }
+    connect(&m_modalTimer, &QTimer::timeout, this, [this] {
+        FollowModal();
+        Poll();
+    });
+    // A modal window shows up as a change of the focus window: no polling needed to notice.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] { FollowModal(); });
+}
+
+void CWindowPad::Poll()
+{
+    m_reader.Poll();
+}
+
+void CWindowPad::FollowModal()
+{
+    if (!QApplication::activeModalWidget()) {
+        m_modalTimer.stop();
+        return;
+    }
+    const int interval = m_reader.PadCount() > 0 ? int(kTickMilliseconds) : int(kIdlePollMs);
+    if (!m_modalTimer.isActive() || m_modalTimer.interval() != interval) {
+        m_modalTimer.start(interval);
+    }
+}
+
+EPadTarget CWindowPad::Target()
+{
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        return modal->isActiveWindow() ? EPadTarget::Modal : EPadTarget::None;
+    }
+    // Between two modal windows of one call the game stands still for the pad too.
+    if (m_bHeld() || !m_window.isActiveWindow() || m_window.isMinimized()) {
+        return EPadTarget::None;
+    }
+    return EPadTarget::Play;
+}
+
+void CWindowPad::KeyDown(int nChar)
+{
+    m_session.Controls().OnKeyDown(nChar);
+}
+
+void CWindowPad::KeyUp(int nChar)
+{
+    m_session.Controls().OnKeyUp(nChar);
+}
+
+void CWindowPad::Command(int nID)
+{
+    m_session.OnCommand(nID);
+}
+
+bool CWindowPad::StartAvailable()
+{
+    return m_session.Controls().OnUpdateGameStart();
+}
+
+void CWindowPad::Accept()
+{
+    SendKey(Qt::Key_Return);
+}
+
+void CWindowPad::Cancel()
+{
+    SendKey(Qt::Key_Escape);
+}
+
+// The key goes where a typed one would, so the window answers it as it answers the keyboard.
+void CWindowPad::SendKey(int qtKey)
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) {
+        return;
+    }
+    QWidget* focus = QApplication::focusWidget();
+    QPointer<QWidget> target = focus && focus->window() == modal ? focus : modal;
+    QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &press);
+    if (target) {
+        QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &release);
+    }
+}

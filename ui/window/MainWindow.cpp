@@ -1,0 +1,787 @@
+#include "ui/window/MainWindow.h"
+
+#include "ui/window/KeyMap.h"
+#include "ui/x11/Platform.h"
+#include "ui/window/ShellServices.h"
+#include "ui/pad/WindowPad.h"
+#include "ui/x11/X11Frame.h"
+#include "ui/x11/X11Present.h"
+#include "ui/window/Zoom.h"
+#include "ui/wayland/TitleBar.h"
+#include "ui/wayland/WaylandPresent.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QHideEvent>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPaintEngine>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QRegion>
+#include <QScreen>
+#include <QThread>
+
+#include <algorithm>
+#include <ctime>
+
+namespace {
+
+// The XKB keycode of a key event (X11 and Wayland); other platforms have no digit row to
+// find by place.
+unsigned XkbKeycode(const QKeyEvent& event)
+{
+    return CurrentPlatform().bXkbKeycodes ? event.nativeScanCode() : 0;
+}
+
+const char* const kTitle = "Brinefall";
+const int kOverlayWaitMilliseconds = 200;
+
+// The play field: shows the last frame and turns input into the controls' calls. On X11 it
+// puts the changed rectangles into its own window itself, under Wayland on its own surface;
+// elsewhere Qt repaints them.
+class CPlayField : public QWidget {
+public:
+    CPlayField(CMainWindow& window, CQtGameHost& host, QWidget* parent)
+        : QWidget(parent), m_window(window), m_host(host)
+    {
+        setFixedSize(CQtGameHost::kWidth, CQtGameHost::kHeight);
+        // Every paint covers the whole field, so Qt need not clear it first.
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setMouseTracking(true);
+        setFocusPolicy(Qt::StrongFocus);
+        const bool qtPath = qEnvironmentVariable("BRINEFALL_PRESENT") == QLatin1String("qt");
+        m_bNative = QGuiApplication::platformName() == QLatin1String("xcb") && !qtPath;
+        m_bWayland =
+            QGuiApplication::platformName().startsWith(QLatin1String("wayland")) && !qtPath;
+        if (m_bNative) {
+            setAttribute(Qt::WA_NativeWindow);
+            setAttribute(Qt::WA_PaintOnScreen);
+        }
+    }
+
+    void SetScale(int n)
+    {
+        m_nScale = n;
+        setFixedSize(CQtGameHost::kWidth * n, CQtGameHost::kHeight * n);
+        Show(QRegion(0, 0, CQtGameHost::kWidth, CQtGameHost::kHeight));
+    }
+    // Field coordinates of a point in the widget.
+    QPoint ToField(const QPoint& p) const { return QPoint(p.x() / m_nScale, p.y() / m_nScale); }
+    QPoint FromField(int x, int y) const { return QPoint(x * m_nScale, y * m_nScale); }
+
+    // These pixels of the field changed.
+    void Show(const QRegion& changed)
+    {
+        if (CWaylandPresent* present = Wayland()) {
+            if (present->Put(changed, m_nScale, mapTo(window(), QPoint(0, 0)))) {
+                return;
+            }
+            // A screen scale this path cannot show: Qt's painting from now on.
+            m_wayland.reset();
+            m_bWayland = false;
+            update();
+            return;
+        }
+        if (CX11Present* present = Native()) {
+            if (isVisible()) {
+                present->Put(View(), changed, m_nScale);
+            }
+            // Only the pause message is drawn on the window: while it is up the field stands
+            // still, so a minimized or covered window comes back with it at once.
+            const int held = m_host.HasWindowTexts() ? m_nScale : 0;
+            if (held != m_nHeldScale) {
+                if (held) {
+                    present->HoldAsBackground(View(), m_nScale);
+                } else {
+                    present->DropBackground();
+                }
+                m_nHeldScale = held;
+            }
+            return;
+        }
+        if (m_nScale == 1) {
+            update(changed);
+            return;
+        }
+        QRegion scaled;
+        for (const QRect& r : changed) {
+            scaled += QRect(r.topLeft() * m_nScale, r.size() * m_nScale);
+        }
+        update(scaled);
+    }
+
+    QPaintEngine* paintEngine() const override
+    {
+        return m_bNative ? nullptr : QWidget::paintEngine();
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        const bool onScreen = testAttribute(Qt::WA_PaintOnScreen);
+        if (CX11Present* present = Native()) {
+            // Uncovered or shown again: the whole frame at once.
+            present->Put(View(), QRegion(0, 0, CQtGameHost::kWidth, CQtGameHost::kHeight),
+                         m_nScale);
+            return;
+        }
+        if (onScreen) {
+            // The X11 path was just found unusable; the repaint it asked for uses Qt's.
+            return;
+        }
+        QPainter painter(this);
+        // Whole, sharp pixels at every scale and on a dense screen: no smoothing.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.scale(m_nScale, m_nScale);
+        for (const QRect& r : event->region()) {
+            // The field's pixels under r, rounded outward.
+            const QRect field(QPoint(r.left() / m_nScale, r.top() / m_nScale),
+                              QPoint(r.right() / m_nScale, r.bottom() / m_nScale));
+            m_host.PaintWindow(painter, field);
+        }
+    }
+
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const int code = VirtualKey(event->key(), event->modifiers(), XkbKeycode(*event));
+        if (code == kNoKey) {
+            QWidget::keyPressEvent(event);
+            return;
+        }
+        m_window.Controls().OnKeyDown(code);
+    }
+
+    void keyReleaseEvent(QKeyEvent* event) override
+    {
+        // The release between two auto-repeats is not the key coming up.
+        if (event->isAutoRepeat()) {
+            return;
+        }
+        const int code = VirtualKey(event->key(), event->modifiers(), XkbKeycode(*event));
+        if (code == kNoKey) {
+            QWidget::keyReleaseEvent(event);
+            return;
+        }
+        m_window.Controls().OnKeyUp(code);
+    }
+
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        // With a button held Qt keeps reporting moves outside the field; those steer nothing.
+        const QPoint p = event->position().toPoint();
+        if (rect().contains(p)) {
+            m_window.Controls().OnMouseMove(ToField(p).x());
+        }
+    }
+
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        const QPoint p = ToField(event->position().toPoint());
+        if (event->button() == Qt::LeftButton) {
+            m_window.Controls().OnLButtonDown();
+        } else if (event->button() == Qt::RightButton) {
+            m_window.Controls().OnRButtonDown(p.x(), p.y());
+        }
+    }
+
+public:
+    // The Wayland presenter, once the window exists; null on Qt's path.
+    CWaylandPresent* Wayland()
+    {
+        if (!m_bWayland) {
+            return nullptr;
+        }
+        if (!m_wayland) {
+            QWindow* handle = window()->windowHandle();
+            if (!handle) {
+                return nullptr;
+            }
+            // Qt's next repaint of the field is what commits the window's surface.
+            m_wayland = CWaylandPresent::Create(
+                handle, [this] { return View(); }, [this] { update(); });
+            if (!m_wayland) {
+                m_bWayland = false;
+                return nullptr;
+            }
+        }
+        return m_wayland.get();
+    }
+
+protected:
+    void hideEvent(QHideEvent* event) override
+    {
+        // Qt lets the window's surface go as it hides it; ours goes too.
+        if (m_wayland) {
+            m_wayland->Detach();
+        }
+        QWidget::hideEvent(event);
+    }
+
+private:
+    // The native presenter, once the window exists; null on Qt's path.
+    CX11Present* Native()
+    {
+        if (!m_bNative) {
+            return nullptr;
+        }
+        if (!m_present) {
+            if (!internalWinId()) {
+                return nullptr;
+            }
+            // A dense screen is scaled by Qt's path, which knows its ratio.
+            if (devicePixelRatioF() == 1.0) {
+                m_present = CX11Present::Create(internalWinId());
+            }
+            if (!m_present) {
+                m_bNative = false;
+                setAttribute(Qt::WA_PaintOnScreen, false);
+                update();
+                return nullptr;
+            }
+        }
+        return m_present.get();
+    }
+
+    // What the window shows: the shown frame, with the pause message over it if there is one.
+    QImage View() const
+    {
+        return m_host.HasWindowTexts() ? m_host.WindowImage() : m_host.ShownFrame();
+    }
+
+    CMainWindow& m_window;
+    CQtGameHost& m_host;
+    int m_nScale = 1;
+    int m_nHeldScale = 0;  // the scale of the picture the window keeps as its background, or 0
+    bool m_bNative = false;
+    std::unique_ptr<CX11Present> m_present;
+    bool m_bWayland = false;
+    std::unique_ptr<CWaylandPresent> m_wayland;
+};
+
+// Where no program may draw on the screen itself, the zoom rectangles are drawn in a window
+// of their own: frameless, over everything, transparent and letting every click through. The
+// mask keeps it to the outline also where the window system cannot blend windows.
+class CZoomOverlay : public QWidget {
+public:
+    explicit CZoomOverlay(const QRect& bounds)
+        : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                               Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus |
+                               Qt::X11BypassWindowManagerHint)
+    {
+        setAttribute(Qt::WA_TranslucentBackground);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setGeometry(bounds);
+    }
+
+    void SetOutline(const QRect& outline)
+    {
+        m_outline = outline;
+        // A 3-pixel pen centred on the rectangle's edge.
+        const QRect outer = outline.adjusted(-1, -1, 1, 1);
+        const QRect inner = outline.adjusted(2, 2, -2, -2);
+        QRegion ring(outer);
+        if (inner.isValid()) {
+            ring -= QRegion(inner);
+        }
+        setMask(ring.isEmpty() ? QRegion(outer.x(), outer.y(), 1, 1) : ring);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(rect(), Qt::transparent);
+        QPen pen(QColor(128, 128, 128));
+        pen.setWidth(3);
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(m_outline.adjusted(0, 0, -1, -1));
+    }
+
+private:
+    QRect m_outline;
+};
+
+// Lets the window system see what was just asked of it, without running a tick or input.
+void FlushWindowSystem()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+}  // namespace
+
+// The canvas: the world's drawing goes to the play field.
+class CMainWindow::CWindowHost : public CQtGameHost {
+public:
+    explicit CWindowHost(CMainWindow& window) : m_window(window) {}
+
+protected:
+    void Present(const QRegion& changed) override
+    {
+        if (auto* field = static_cast<CPlayField*>(m_window.PlayField())) {
+            field->Show(changed);
+        }
+    }
+
+private:
+    CMainWindow& m_window;
+};
+
+// The session's ports on the window: sound and stage selection from the application, the
+// game over from the shell, every modal window under the automatic pause.
+class CMainWindow::CWindowPorts : public CSessionPorts {
+public:
+    explicit CWindowPorts(CMainWindow& window) : m_window(window) {}
+
+    void PlayCue(Cue cue) override { m_window.m_hooks.PlayCue(static_cast<int>(cue)); }
+
+    void MoveCursorToClient(int x, int y) override
+    {
+        // Where the pointer is the compositor's alone, it stays where the player left it: the
+        // ship then steers towards it from the first movement, as it would after any move.
+        if (!CurrentPlatform().bMovesPointer) {
+            return;
+        }
+        if (auto* field = static_cast<CPlayField*>(m_window.PlayField())) {
+            QCursor::setPos(field->mapToGlobal(field->FromField(x, y)));
+        }
+    }
+
+    void ShowStageClearMessage(const std::string& text) override
+    {
+        m_window.WithAutoPause([&] {
+            QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kTitle),
+                            QString::fromStdString(text), QMessageBox::Ok, &m_window);
+            box.exec();
+            return 0;
+        });
+    }
+
+    bool RunStageSelect(int& nStageNo) override
+    {
+        return m_window.WithAutoPause(
+            [&] { return m_window.m_hooks.RunStageSelect(&m_window, nStageNo); });
+    }
+
+    void OnGameOver(CGameWorld& world) override
+    {
+        m_window.WithAutoPause([&] { m_window.m_shell.OnGameOver(&m_window, world); return 0; });
+    }
+
+private:
+    CMainWindow& m_window;
+};
+
+CMainWindow::CMainWindow(CShellServices& shell, CAppHooks& hooks, COptions options)
+    : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                               Qt::WindowCloseButtonHint),
+      m_shell(shell), m_hooks(hooks), m_options(options)
+{
+    setWindowTitle(QString::fromUtf8(kTitle));
+    // Caption, system menu, minimize and close only: the play field has one size.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+
+    // Creation: surfaces, background and sheets come with the host; the world starts with
+    // the start prompt and the ship at its place.
+    m_host = std::make_unique<CWindowHost>(*this);
+    m_ports = std::make_unique<CWindowPorts>(*this);
+    m_session = std::make_unique<CGameSession>(*m_host, *m_ports);
+    m_session->Seed(m_options.oSeed ? *m_options.oSeed
+                                    : static_cast<unsigned int>(std::time(nullptr)));
+    m_host->SetFullFrame(m_options.bFullFrame);
+    m_pad = std::make_unique<CWindowPad>(*m_session, *this, [this] { return m_nModalDepth > 0; });
+
+    m_playField = new CPlayField(*this, *m_host, this);
+    setCentralWidget(m_playField);
+    // Where the compositor draws no title bar, the window draws its own above the menu.
+    CTitleBar::Add(this);
+    CreateMenu();
+    CreateScaleKeys();
+    m_playField->setFocus();
+
+    adjustSize();
+    setFixedSize(size());
+    m_chrome = size() - m_playField->size();
+    // Where the compositor places windows, it places this one too.
+    if (CurrentPlatform().bPlacesWindow) {
+        move(70, 40);
+    }
+
+    ApplyFrameHintsToEveryWindow();
+    if (m_options.bZoom) {
+        // The rectangles end on the window's outer frame, which exists only once it is shown.
+        m_frameMargins = RequestFrameExtents(this, kFrameWaitMilliseconds).value_or(QMargins());
+    }
+    // The largest scale up to the one asked for that fits, frame included.
+    for (int n = std::min<int>(m_options.nScale, kMaxScale); n > 1; --n) {
+        if (SetScale(n)) {
+            break;
+        }
+    }
+    if (m_options.bZoom) {
+        AnimateZoom(true);
+    }
+    m_timer.setTimerType(Qt::PreciseTimer);
+    m_timer.setInterval(kTickMilliseconds);
+    connect(&m_timer, &QTimer::timeout, this, &CMainWindow::OnTimer);
+    m_nestedTimer.setTimerType(Qt::PreciseTimer);
+    m_nestedTimer.setInterval(kTickMilliseconds);
+    connect(&m_nestedTimer, &QTimer::timeout, this, &CMainWindow::OnNestedTimer);
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this,
+            &CMainWindow::OnFocusWindowChanged);
+    if (m_options.bStartTimer) {
+        m_timer.start();
+    }
+
+    m_shell.LoadHonorRoll(World());
+}
+
+CMainWindow::~CMainWindow()
+{
+    Teardown();
+}
+
+CQtGameHost& CMainWindow::Host()
+{
+    return *m_host;
+}
+
+CWaylandPresent* CMainWindow::WaylandPresent() const
+{
+    return static_cast<CPlayField*>(m_playField)->Wayland();
+}
+
+void CMainWindow::CreateMenu()
+{
+    struct CItem {
+        const char* szText;
+        int nID;
+    };
+    static const CItem s_items[] = {
+        {"游戏玩法", ID_HOW_TO_PLAY},
+        {"开始游戏或按F2键", ID_GAME_START},
+        {"暂停游戏或按F3键", ID_GAME_PAUSE},
+        {"结束游戏或按F4键", ID_GAME_END},
+        {"荣誉榜", ID_HONOR_ROLL},
+        {"关于", ID_APP_ABOUT},
+    };
+    QMenuBar* bar = menuBar();
+    // A global menu would drop items that have no drop-down: the six stay in the window.
+    bar->setNativeMenuBar(false);
+    // One row of six items within the play field's width.
+    QFont font = bar->font();
+    font.setPixelSize(12);
+    bar->setFont(font);
+    for (const CItem& item : s_items) {
+        QAction* action = bar->addAction(QString::fromUtf8(item.szText));
+        action->setData(item.nID);
+        const int nID = item.nID;
+        connect(action, &QAction::triggered, this, [this, nID] { OnCommand(nID); });
+    }
+
+    static const CItem s_keys[] = {
+        {"F2", ID_GAME_START},
+        {"F3", ID_GAME_PAUSE},
+        {"F4", ID_GAME_END},
+    };
+    for (const CItem& key : s_keys) {
+        auto* action = new QAction(this);
+        action->setShortcut(QKeySequence(QString::fromLatin1(key.szText)));
+        action->setShortcutContext(Qt::WindowShortcut);
+        const int nID = key.nID;
+        connect(action, &QAction::triggered, this, [this, nID] { OnCommand(nID); });
+        addAction(action);
+    }
+}
+
+void CMainWindow::CreateScaleKeys()
+{
+    // Window shortcuts go before the field's key handler: neither the world nor the hidden
+    // key sequence sees these.
+    struct CScaleKey {
+        QKeyCombination key;
+        int nStep;  // 0: back to 1x
+    };
+    static const CScaleKey s_keys[] = {
+        {Qt::CTRL | Qt::Key_Equal, 1},
+        {Qt::CTRL | Qt::Key_Plus, 1},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_Plus, 1},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_Equal, 1},
+        {Qt::CTRL | Qt::Key_Minus, -1},
+        {Qt::CTRL | Qt::Key_0, 0},
+    };
+    for (const CScaleKey& key : s_keys) {
+        auto* action = new QAction(this);
+        action->setShortcut(QKeySequence(key.key));
+        action->setShortcutContext(Qt::WindowShortcut);
+        const int step = key.nStep;
+        connect(action, &QAction::triggered, this, [this, step] {
+            const int n = step == 0 ? 1 : m_nScale + step;
+            if (n != m_nScale && SetScale(n)) {
+                emit scaleChosen(n);
+            }
+        });
+        addAction(action);
+    }
+}
+
+bool CMainWindow::ScaleFits(int n) const
+{
+    if (n < 1 || n > kMaxScale) {
+        return false;
+    }
+    if (n == 1) {
+        return true;
+    }
+    QScreen* s = screen();
+    if (!s) {
+        return false;
+    }
+    // The frame the window manager adds: as shown, or as it said it would be.
+    const QSize frame = isVisible() ? frameGeometry().size() - geometry().size()
+                                    : QSize(m_frameMargins.left() + m_frameMargins.right(),
+                                            m_frameMargins.top() + m_frameMargins.bottom());
+    const QSize field(CQtGameHost::kWidth * n, CQtGameHost::kHeight * n);
+    const QSize whole = field + m_chrome + frame;
+    const QSize area = s->availableGeometry().size();
+    return whole.width() <= area.width() && whole.height() <= area.height();
+}
+
+bool CMainWindow::SetScale(int n)
+{
+    if (!ScaleFits(n)) {
+        return false;
+    }
+    if (n == m_nScale) {
+        return true;
+    }
+    m_nScale = n;
+    auto* field = static_cast<CPlayField*>(m_playField);
+    field->SetScale(n);
+    setFixedSize(field->size() + m_chrome);
+    // A window that grew past the screen's edge moves back onto it, where we place windows.
+    QScreen* s = CurrentPlatform().bPlacesWindow ? screen() : nullptr;
+    if (s) {
+        const QRect area = s->availableGeometry();
+        QRect g = frameGeometry();
+        if (!area.contains(g)) {
+            g.moveRight(std::min(g.right(), area.right()));
+            g.moveBottom(std::min(g.bottom(), area.bottom()));
+            g.moveLeft(std::max(g.left(), area.left()));
+            g.moveTop(std::max(g.top(), area.top()));
+            move(g.topLeft());
+        }
+    }
+    return true;
+}
+
+QList<QAction*> CMainWindow::MenuActions() const
+{
+    return menuBar()->actions();
+}
+
+void CMainWindow::OnTimer()
+{
+    if (m_bClosing || m_bTornDown) {
+        return;
+    }
+    // The pads are read between ticks, like the window's other input.
+    m_pad->Poll();
+    struct CInTick {
+        bool& b;
+        explicit CInTick(bool& flag) : b(flag) { b = true; }
+        ~CInTick() { b = false; }
+    } inTick(m_bInTick);
+    m_session->Tick();
+}
+
+void CMainWindow::OnNestedTimer()
+{
+    // The automatic pause holds under every modal window, so a nested tick only redraws the
+    // pause message; one that would run the world while its outer tick is half done never runs.
+    if (m_bClosing || m_bTornDown || World().m_nPauseState != 1) {
+        return;
+    }
+    m_session->Tick();
+}
+
+void CMainWindow::BeginModal()
+{
+    ++m_nModalDepth;
+    Controls().OnActivate(WA_INACTIVE);
+    if (m_bInTick && m_timer.isActive() && !m_nestedTimer.isActive()) {
+        m_nestedTimer.start();
+    }
+}
+
+void CMainWindow::EndModal()
+{
+    if (--m_nModalDepth > 0) {
+        return;
+    }
+    m_nestedTimer.stop();
+    if (isActiveWindow()) {
+        Controls().OnActivate(WA_ACTIVE);
+    } else if (m_bFocusOurs) {
+        // The modal window held the focus as it closed: its owner takes the activation back,
+        // and that activation resumes. Behind another program's window the game stays paused.
+        activateWindow();
+    }
+}
+
+bool CMainWindow::IsOurs(const QWindow* w) const
+{
+    for (; w; w = w->transientParent()) {
+        if (w == windowHandle()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void CMainWindow::OnFocusWindowChanged(QWindow* focus)
+{
+    // Hiding the focused window clears the focus without giving it to anyone else.
+    const bool closedOurs = !focus && m_pLastFocus && !m_pLastFocus->isVisible() && m_bFocusOurs;
+    m_bFocusOurs = IsOurs(focus) || closedOurs;
+    m_pLastFocus = focus;
+}
+
+void CMainWindow::OnCommand(int nID)
+{
+    switch (nID) {
+    case ID_HONOR_ROLL:
+        WithAutoPause([this] { m_shell.ShowHonorRoll(this); return 0; });
+        break;
+    case ID_HOW_TO_PLAY:
+        WithAutoPause([this] { m_shell.ShowHowToPlay(this); return 0; });
+        break;
+    case ID_APP_ABOUT:
+        WithAutoPause([this] { m_shell.ShowAbout(this); return 0; });
+        break;
+    default:
+        m_session->OnCommand(nID);
+        break;
+    }
+}
+
+void CMainWindow::AnimateZoom(bool bIn)
+{
+    // Without the screen to draw on, nor the window's place or the pointer's to draw between,
+    // there are no rectangles: the window opens and closes at once.
+    if (!CurrentPlatform().bDrawsOnScreen) {
+        return;
+    }
+    QScreen* s = screen();
+    if (!s) {
+        return;
+    }
+    const QRect window = ZoomWindowRect();
+    const QPoint pointer = QCursor::pos(s);
+    const QRect area = s->geometry();
+    QRect steps[20];
+    QRect bounds;
+    for (int i = 0; i < 20; ++i) {
+        const CZoomRect r = ZoomStep(ZoomStepNumber(bIn, i), window.left(), window.top(),
+                                     window.left() + window.width(), window.top() + window.height(),
+                                     pointer.x(), pointer.y());
+        steps[i] = QRect(QPoint(r.nLeft, r.nTop), QSize(r.nRight - r.nLeft, r.nBottom - r.nTop));
+        // The pen reaches a pixel beyond the rectangle's edge.
+        bounds |= steps[i].normalized().adjusted(-2, -2, 2, 2);
+    }
+    // Only as large as the animation: a window the size of the screen costs megabytes.
+    bounds &= area;
+    if (bounds.isEmpty()) {
+        return;
+    }
+    CZoomOverlay overlay(bounds);
+    bool shown = false;
+    for (const QRect& step : steps) {
+        overlay.SetOutline(step.translated(-bounds.topLeft()));
+        if (!shown) {
+            overlay.show();
+            shown = true;
+            // A repaint before the window system shows the overlay would lose the first step.
+            QElapsedTimer waited;
+            waited.start();
+            while (!(overlay.windowHandle() && overlay.windowHandle()->isExposed()) &&
+                   waited.elapsed() < kOverlayWaitMilliseconds) {
+                FlushWindowSystem();
+                QThread::msleep(1);
+            }
+        }
+        overlay.repaint();
+        FlushWindowSystem();
+        QThread::msleep(10);
+    }
+    overlay.hide();
+    FlushWindowSystem();
+}
+
+QRect CMainWindow::ZoomWindowRect() const
+{
+    if (isVisible()) {
+        return frameGeometry();
+    }
+    if (m_lastFrame.isValid()) {
+        return m_lastFrame;
+    }
+    // Not yet shown: the frame goes around the client with its top-left corner where asked.
+    return QRect(pos(), size().grownBy(m_frameMargins));
+}
+
+void CMainWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && m_nModalDepth == 0) {
+        Controls().OnActivate(isActiveWindow() ? WA_ACTIVE : WA_INACTIVE);
+    } else if (event->type() == QEvent::WindowStateChange && isMinimized()) {
+        Controls().OnActivate(WA_INACTIVE);
+    }
+}
+
+void CMainWindow::closeEvent(QCloseEvent* event)
+{
+    if (m_bClosing || m_bTornDown) {
+        event->accept();
+        return;
+    }
+    // Hide, wait, zoom to the pointer, then go: a running game is simply lost.
+    m_bClosing = true;
+    // Hidden, the window has no frame any more: the closing rectangles start from the last one.
+    m_lastFrame = frameGeometry();
+    hide();
+    FlushWindowSystem();
+    QThread::msleep(200);
+    if (m_options.bZoom) {
+        AnimateZoom(false);
+    }
+    Teardown();
+    event->accept();
+    emit closed();
+}
+
+void CMainWindow::Teardown()
+{
+    if (m_bTornDown) {
+        return;
+    }
+    m_bTornDown = true;
+    m_shell.SaveHonorRoll(World());
+    m_timer.stop();
+    m_nestedTimer.stop();
+}

@@ -1,0 +1,148 @@
+// The game's window: menu bar, play field, timer, input and the life of the window.
+#pragma once
+
+#include "game/GameWorld.h"
+#include "session/Controls.h"
+#include "session/GameSession.h"
+#include "ui/render/QtGameHost.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QWindow>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
+
+class CShellServices;
+class CWaylandPresent;
+class CWindowPad;
+class QAction;
+
+// What the application plugs into the window besides the honor roll and the information
+// dialogs: the sound and the stage-select dialog.
+class CAppHooks {
+public:
+    virtual ~CAppHooks() = default;
+    virtual void PlayCue(int /*number*/) {}
+    // Runs the stage-select dialog preset to nStageNo; true, with the choice, on OK.
+    virtual bool RunStageSelect(QWidget* /*parent*/, int& /*nStageNo*/) { return false; }
+};
+
+class CMainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    struct COptions {
+        explicit COptions(bool zoom = true, bool startTimer = true,
+                          std::optional<unsigned int> seed = std::nullopt)
+            : bZoom(zoom), bStartTimer(startTimer), oSeed(seed)
+        {
+        }
+        bool bZoom;  // the opening and closing zoom rectangles
+        bool bStartTimer;
+        // The generator's seed; without one it is seeded from the clock, as a game should be.
+        std::optional<unsigned int> oSeed;
+        // The play field's pixels shown as n x n screen pixels; one that does not fit the
+        // screen is lowered until it does.
+        int nScale = 1;
+        bool bFullFrame = false;  // every frame cleared and shown whole (the reference path)
+    };
+    enum { kMaxScale = 4 };
+
+    CMainWindow(CShellServices& shell, CAppHooks& hooks, COptions options);
+    CMainWindow(CShellServices& shell, CAppHooks& hooks) : CMainWindow(shell, hooks, COptions()) {}
+    ~CMainWindow() override;
+
+    CGameSession& Session() { return *m_session; }
+    CGameWorld& World() { return m_session->World(); }
+    CControls& Controls() { return m_session->Controls(); }
+    CQtGameHost& Host();
+    QWidget* PlayField() const { return m_playField; }
+    // The field's own Wayland presenter once the window is shown there; null on Qt's path.
+    CWaylandPresent* WaylandPresent() const;
+    QTimer& GameTimer() { return m_timer; }
+    CWindowPad& Pad() { return *m_pad; }
+    int ModalDepth() const { return m_nModalDepth; }
+
+    void OnTimer();
+    // A command from the menu bar or an accelerator; unavailable ones are dropped.
+    void OnCommand(int nID);
+    void AnimateZoom(bool bIn);
+    // The window's rectangle on the screen, frame included, as the zoom rectangles use it:
+    // before the first show from the frame the window manager announced, after the close from
+    // the last frame shown.
+    QRect ZoomWindowRect() const;
+
+    int Scale() const { return m_nScale; }
+    // Shows the field at n x n; refused (false) outside 1..kMaxScale or where the window
+    // would not fit on its screen's available area.
+    bool SetScale(int n);
+    bool ScaleFits(int n) const;
+
+    // Around every modal window: the game stands still whatever the window manager does. The
+    // window's own activation is not followed until the outermost modal window has closed, so
+    // no activation that arrives between two dialogs lets a nested tick run; then only an
+    // active window resumes, an inactive one waits for its activation.
+    template <class F>
+    auto WithAutoPause(F&& f) -> decltype(f())
+    {
+        struct CResume {
+            CMainWindow& w;
+            ~CResume() { w.EndModal(); }
+        } resume{*this};
+        BeginModal();
+        return f();
+    }
+
+    // The window's own texts and keys, so that tests can find them.
+    QList<QAction*> MenuActions() const;
+
+signals:
+    void closed();
+    // The player chose another scale.
+    void scaleChosen(int n);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    class CWindowHost;
+    class CWindowPorts;
+    friend class CWindowHost;
+    friend class CWindowPorts;
+
+    void CreateMenu();
+    void CreateScaleKeys();
+    void BeginModal();
+    void EndModal();
+    void OnNestedTimer();
+    bool IsOurs(const QWindow* w) const;
+    void OnFocusWindowChanged(QWindow* focus);
+    void Teardown();
+
+    CShellServices& m_shell;
+    CAppHooks& m_hooks;
+    std::unique_ptr<CWindowHost> m_host;
+    std::unique_ptr<CWindowPorts> m_ports;
+    std::unique_ptr<CGameSession> m_session;
+    std::unique_ptr<CWindowPad> m_pad;
+    int m_nModalDepth = 0;  // modal windows open through WithAutoPause
+    int m_nScale = 1;
+    QSize m_chrome;  // the window's size beyond the play field: the menu bar
+    QWidget* m_playField = nullptr;
+    enum { kFrameWaitMilliseconds = 500 };
+    QTimer m_timer;
+    // Qt delivers no event of m_timer while its own handler runs, so under a modal window
+    // opened from inside a tick the nested ticks come from this one.
+    QTimer m_nestedTimer;
+    bool m_bInTick = false;
+    // Whether the focus is in this window or one of its modal windows.
+    bool m_bFocusOurs = false;
+    QPointer<QWindow> m_pLastFocus;
+    COptions m_options;
+    QMargins m_frameMargins;
+    QRect m_lastFrame;
+    bool m_bClosing = false;
+    bool m_bTornDown = false;
+};
