@@ -18,11 +18,10 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")  # native under Wayland; else Qt uses XWayland
-# The Qt libraries come from the linked ELF files (dpkg-shlibdeps). What Qt loads at run time
-# has to be named: the multimedia backends ship in libqt6multimedia6, the X11 and Wayland
-# platform plugins in qt6-qpa-plugins, the Chinese texts need a CJK font, and Qt's standard
-# buttons their Chinese in qt6-translations-l10n.
+# The Qt libraries and libpulse come from the linked ELF files (dpkg-shlibdeps). What Qt loads
+# at run time has to be named: the X11 and Wayland platform plugins in qt6-qpa-plugins, the
+# Chinese texts need a CJK font, and Qt's standard buttons their Chinese in qt6-translations-l10n.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6multimedia6, qt6-qpa-plugins, fonts-wqy-microhei, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-wqy-microhei, qt6-translations-l10n")
 
 include(CPack)

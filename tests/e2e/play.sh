@@ -1,21 +1,38 @@
 #!/usr/bin/env bash
 # The real game under a private X server, driven by real X input: it starts, F2 starts a game,
 # the right arrow moves the ship and space drops a charge, all seen in screenshots.
+#   play.sh path/to/brinefall [folder that keeps the screenshots and logs of a failed run]
 set -uo pipefail
-game=${1:?usage: play.sh path/to/brinefall}
+game=${1:?usage: play.sh path/to/brinefall [keep-folder]}
+keep=${2:-}
 for tool in Xvfb xdotool import convert; do
     command -v "$tool" > /dev/null || { echo "skipped: $tool is missing"; exit 77; }
 done
 
 work=$(mktemp -d)
-xvfb_pid="" game_pid=""
+xvfb_pid="" game_pid="" failed=0
+[[ -n $keep ]] && rm -rf "$keep"
 cleanup() {
     [[ -n $game_pid ]] && kill "$game_pid" 2> /dev/null && wait "$game_pid" 2> /dev/null
     [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2> /dev/null && wait "$xvfb_pid" 2> /dev/null
+    # A run that failed once may not fail again: what it saw stays for reading.
+    if ((failed)) && [[ -n $keep ]]; then
+        mkdir -p "$keep"
+        cp "$work"/*.png "$work"/*.log "$keep"/ 2> /dev/null
+        echo "screenshots and the game's output kept in $keep"
+    fi
     rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+trap 'failed=1; exit 143' TERM INT
+fail() {
+    failed=1
+    echo "FAIL: $*"
+    [[ -n ${DISPLAY:-} ]] && import -window root "$work/failed-screen.png" 2> /dev/null
+    echo "the game's last output:"
+    tail -n 20 "$work/game.log" 2> /dev/null | sed 's/^/  | /'
+    exit 1
+}
 . "$(dirname "$0")/x11.sh"
 
 x11_start_server
@@ -36,7 +53,8 @@ for _ in $(seq 300); do
     sleep 0.1
 done
 [[ -n $wid ]] || fail "no window: $(tail -5 "$work/game.log")"
-xdotool windowfocus --sync "$wid" 2> /dev/null || xdotool windowfocus "$wid"
+# --sync waits for the focus without end; a window that never reports it gets it plainly.
+timeout 10 xdotool windowfocus --sync "$wid" 2> /dev/null || xdotool windowfocus "$wid"
 
 shot() { import -window "$wid" "$work/$1.png" || fail "screenshot $1"; }
 # "X R G B" of every pixel of one row.
@@ -99,18 +117,22 @@ charge_pixels() {  # shot ship_x
 }
 before=$(charge_pixels moved "$x1")
 ((before == 0)) || fail "something already below the ship: $before pixels"
-xdotool key space
-# The charge crosses the band below the ship in about half a second; poll for it, since a
-# loaded machine delivers the key and the ticks late.
-after=0
-for _ in $(seq 30); do
-    sleep 0.1
-    shot dropped
-    xs=$(ship_x dropped)
-    [[ -n $xs ]] || continue
-    after=$(charge_pixels dropped "$xs")
-    ((after > 5)) && break
+# A charge crosses the band below the ship in about half a second (14 ticks). On a loaded
+# machine one poll, a screenshot and two crops, can take as long, so that a single charge may
+# pass between two shots: up to five charges are dropped, each watched for 15 polls.
+after=0 drops=0
+while ((after <= 5 && drops < 5)); do
+    xdotool key space
+    drops=$((drops + 1))
+    for _ in $(seq 15); do
+        sleep 0.1
+        shot dropped
+        xs=$(ship_x dropped)
+        [[ -n $xs ]] || continue
+        after=$(charge_pixels dropped "$xs")
+        ((after > 5)) && break
+    done
 done
-((after > 5)) || fail "no charge below the ship: $after pixels"
+((after > 5)) || fail "no charge below the ship after $drops drops: $after pixels"
 kill -0 "$game_pid" 2> /dev/null || fail "the game exited"
-echo "ok: field at y $top, ship $x0 -> $x1, charge $after pixels"
+echo "ok: field at y $top, ship $x0 -> $x1, charge $after pixels (drop $drops)"

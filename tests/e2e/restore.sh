@@ -91,7 +91,7 @@ stopped_field() {
     return 1
 }
 until_true stopped_field || fail "the stopped program's field kept changing"
-xdotool windowminimize --sync "$wid" || fail "the window manager did not minimize the window"
+timeout 30 xdotool windowminimize --sync "$wid" || fail "the window manager did not minimize the window"
 xdotool windowactivate "$wid" 2> /dev/null
 viewable() { xwininfo -id "$wid" 2> /dev/null | grep -q 'Map State: IsViewable'; }
 until_true viewable || fail "the window manager did not restore the window"

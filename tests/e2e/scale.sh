@@ -53,7 +53,8 @@ shoot() {  # name: polls until the field shows, leaves its top in $top
 
 # A paused game keeps one frame on the window, so the two shots show the same frame.
 start_game
-xdotool windowfocus --sync "$wid" 2> /dev/null || xdotool windowfocus "$wid"
+# --sync waits for the focus without end; a window that never reports it gets it plainly.
+timeout 10 xdotool windowfocus --sync "$wid" 2> /dev/null || xdotool windowfocus "$wid"
 xdotool key F2 F3
 # The pause message, yellow, in the field's rows 160..180.
 paused() {

@@ -1,7 +1,7 @@
 # Installs a build into a scratch root, or checks one aspect of the installed tree as a
 # desktop would see it, or builds and inspects the Debian package.
-#   cmake -DCHECK=install|desktop|metainfo|icons|deb -DROOT=<DESTDIR> -DPREFIX=/usr
-#         -DAPP_ID=<id> [-DBUILD_DIR=<dir>] [-DEXPECT_BINARY=ON] [-DVERSION=<x.y>]
+#   cmake -DCHECK=install|desktop|metainfo|icons|docs|deb -DROOT=<DESTDIR> -DPREFIX=/usr
+#         -DAPP_ID=<id> [-DBUILD_DIR=<dir>] [-DEXPECT_BINARY=ON] [-DVERSION=<x.y>] [-DGAMES_DIR=games]
 #         [-DICON_SIZES=16,32] [-DDEPENDS=a,b] [-DRECOMMENDS=c,d] [-DDEB=<made .deb>]
 #         -P CheckInstall.cmake
 # With DEB the deb check inspects that package instead of making one.
@@ -12,6 +12,9 @@ string(REPLACE "," ";" ICON_SIZES "${ICON_SIZES}")
 string(REPLACE "," ";" DEPENDS "${DEPENDS}")
 string(REPLACE "," ";" RECOMMENDS "${RECOMMENDS}")
 
+if(NOT GAMES_DIR)
+    set(GAMES_DIR games)
+endif()
 set(usr ${ROOT}${PREFIX})
 set(desktop_file ${usr}/share/applications/${APP_ID}.desktop)
 set(metainfo_file ${usr}/share/metainfo/${APP_ID}.metainfo.xml)
@@ -30,6 +33,28 @@ function(validate out)
     endif()
     message(STATUS "${command}\n${text}")
     set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+# Runs appstreamcli's validation; every error or warning fails, but one: the project has no
+# homepage to name, which AppStream 1.0 warns about (url-homepage-missing).
+function(appstream_validate)
+    execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE text ERROR_VARIABLE text)
+    list(JOIN ARGN " " command)
+    message(STATUS "${command} (${rc})\n${text}")
+    # validate-tree indents its findings under the file they are about.
+    string(REGEX MATCHALL "(^|\n)[ \t]*[EW]: [^\n]*" issues "${text}")
+    set(accepted 0)
+    foreach(issue IN LISTS issues)
+        string(STRIP "${issue}" issue)
+        if(issue MATCHES "^W: [^ ]+: url-homepage-missing$")
+            math(EXPR accepted "${accepted} + 1")
+        else()
+            fail("`${command}` reports: ${issue}\n${text}")
+        endif()
+    endforeach()
+    if(NOT rc EQUAL 0 AND accepted EQUAL 0)
+        fail("`${command}` failed (${rc}):\n${text}")
+    endif()
 endfunction()
 
 # Whether text holds a byte outside ASCII, as every Chinese character in UTF-8 does.
@@ -122,13 +147,14 @@ elseif(CHECK STREQUAL "desktop")
     if(NOT icon STREQUAL "brinefall")
         fail("Icon is '${icon}', not 'brinefall'")
     endif()
-    # The entry must start what was installed: its program is a bare name found in bin/.
+    # The entry must start what was installed: its program is a bare name found in games/,
+    # which Debian's desktop sessions have on their PATH.
     string(REGEX REPLACE "[ \t].*$" "" program "${exec}")
     if(program MATCHES "/")
         fail("Exec '${exec}' names a path, which bakes in one prefix")
     endif()
     if(EXPECT_BINARY)
-        set(binary ${usr}/bin/${program})
+        set(binary ${usr}/${GAMES_DIR}/${program})
         if(NOT EXISTS ${binary} OR IS_DIRECTORY ${binary})
             fail("Exec '${exec}' has no program at ${binary}")
         endif()
@@ -147,9 +173,9 @@ elseif(CHECK STREQUAL "metainfo")
         fail("no metainfo file at ${metainfo_file}")
     endif()
     require_program(appstreamcli appstreamcli)
-    validate(notes ${appstreamcli} validate --no-net ${metainfo_file})
+    appstream_validate(${appstreamcli} validate --no-net ${metainfo_file})
     # The tree as installed: the launchable's desktop entry must be there beside it.
-    validate(notes ${appstreamcli} validate-tree --no-net ${ROOT})
+    appstream_validate(${appstreamcli} validate-tree --no-net ${ROOT})
 
     file(READ ${metainfo_file} xml)
     if(NOT xml MATCHES "<launchable type=\"desktop-id\">${APP_ID}\\.desktop</launchable>")
@@ -185,6 +211,37 @@ elseif(CHECK STREQUAL "icons")
         endif()
     endforeach()
 
+elseif(CHECK STREQUAL "docs")
+    # The manual page and the changelog compressed as Debian wants them, the licence terms.
+    foreach(packed ${usr}/share/man/man6/brinefall.6.gz ${usr}/share/doc/brinefall/changelog.gz)
+        if(NOT EXISTS ${packed})
+            fail("no ${packed}")
+        endif()
+        # gzip's magic, deflate, no flags (so no file name), a zero time stamp.
+        file(READ ${packed} head LIMIT 8 HEX)
+        if(NOT head STREQUAL "1f8b080000000000")
+            fail("${packed} is not gzip -n output: ${head}")
+        endif()
+    endforeach()
+    find_program(zcat zcat)
+    if(zcat)
+        execute_process(COMMAND ${zcat} ${usr}/share/doc/brinefall/changelog.gz OUTPUT_VARIABLE changelog)
+        if(NOT changelog MATCHES "^brinefall \\(${VERSION}\\) ")
+            fail("the changelog's newest entry is not brinefall (${VERSION}):\n${changelog}")
+        endif()
+    endif()
+    set(copyright ${usr}/share/doc/brinefall/copyright)
+    if(NOT EXISTS ${copyright})
+        fail("no ${copyright}")
+    endif()
+    file(READ ${copyright} text)
+    foreach(expected "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+                     "\nLicense: GPL-3.0\\+\n" "/usr/share/common-licenses/GPL-3")
+        if(NOT text MATCHES "${expected}")
+            fail("${copyright} lacks ${expected}:\n${text}")
+        endif()
+    endforeach()
+
 elseif(CHECK STREQUAL "deb")
     require_program(dpkg_deb dpkg-deb)
     if(DEB)
@@ -213,6 +270,16 @@ elseif(CHECK STREQUAL "deb")
         fail("the package has no Depends:\n${fields}")
     endif()
     set(depends "${CMAKE_MATCH_1}")
+    # Each package once: a name given by hand and found again in the libraries is a duplicate.
+    string(REGEX REPLACE " *\\([^)]*\\)" "" names "${depends}")
+    string(REPLACE ", " ";" names "${names}")
+    set(seen "")
+    foreach(name IN LISTS names)
+        if(name IN_LIST seen)
+            fail("Depends names ${name} twice: ${depends}")
+        endif()
+        list(APPEND seen ${name})
+    endforeach()
     foreach(package IN LISTS DEPENDS)
         if(NOT ", ${depends}," MATCHES ", ${package}[ ,]")
             fail("Depends lacks ${package}: ${depends}")
@@ -233,16 +300,19 @@ elseif(CHECK STREQUAL "deb")
     endforeach()
     execute_process(COMMAND ${dpkg_deb} --contents ${debs} OUTPUT_VARIABLE contents)
     foreach(path ./usr/share/applications/${APP_ID}.desktop
-                 ./usr/share/metainfo/${APP_ID}.metainfo.xml)
+                 ./usr/share/metainfo/${APP_ID}.metainfo.xml
+                 ./usr/share/man/man6/brinefall.6.gz
+                 ./usr/share/doc/brinefall/changelog.gz
+                 ./usr/share/doc/brinefall/copyright)
         string(FIND "${contents}" " ${path}\n" at)
         if(at LESS 0)
             fail("the package lacks ${path}:\n${contents}")
         endif()
     endforeach()
     if(EXPECT_BINARY)
-        string(FIND "${contents}" " ./usr/bin/brinefall\n" at)
+        string(FIND "${contents}" " ./usr/games/brinefall\n" at)
         if(at LESS 0)
-            fail("the package lacks ./usr/bin/brinefall:\n${contents}")
+            fail("the package lacks ./usr/games/brinefall:\n${contents}")
         endif()
     endif()
 

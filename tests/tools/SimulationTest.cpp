@@ -70,7 +70,11 @@ TEST_P(LongRun, KeepsEveryInvariant)
 INSTANTIATE_TEST_SUITE_P(SeedsAndStages, LongRun,
                          ::testing::Values(std::make_pair(1u, 1), std::make_pair(2u, 4),
                                            std::make_pair(3u, 7), std::make_pair(4u, 10),
-                                           std::make_pair(5u, 15), std::make_pair(6u, 20)));
+                                           std::make_pair(5u, 15), std::make_pair(6u, 20)),
+                         [](const auto& info) {
+                             return "seed" + std::to_string(info.param.first) + "_stage" +
+                                    std::to_string(info.param.second);
+                         });
 
 // A direct hit and the chain kill of its explosion are two kills; the second shows X 2.
 TEST(Simulation, CountsEveryKillOnceWithItsMultiplier)

@@ -37,14 +37,18 @@ for _ in $(seq 200); do
     sleep 0.05
 done
 [[ -S $work/runtime/$socket ]] || { echo "FAIL: weston did not start: $(tail -3 "$work/weston.log")"; exit 1; }
-# Qt's wayland plugin keeps some of its connection's buffers to the end: not ours to free.
-echo "leak:libwayland-client.so" > "$work/lsan.supp"
+# Qt's own allocations that live to the end (the tree's list), and Qt's wayland plugin, which
+# keeps some of its connection's buffers to the end: not ours to free. Qt's libraries have no
+# frame pointers: only the slow unwinder sees their whole allocation stacks, through which the
+# suppressions name Qt's functions.
+cat "$(dirname "$0")/../lsan.supp" > "$work/lsan.supp"
+echo "leak:libwayland-client.so" >> "$work/lsan.supp"
 unset DISPLAY
 # The tests read standard error back for what Qt says there; a sanitizer's report goes to
 # standard output, so that it is seen even when it stops a test in the middle. Weston draws no
 # title bars; unless asked, Qt is told to draw none either, which the window leaves as it is.
 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}log_path=stdout" \
 UBSAN_OPTIONS="${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}log_path=stdout" \
-LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp" \
+LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}fast_unwind_on_malloc=0:suppressions=$work/lsan.supp" \
 WAYLAND_DISPLAY=$socket XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=wayland \
     env -u QT_WAYLAND_DISABLE_WINDOWDECORATION "${title_bars[@]}" "$@"

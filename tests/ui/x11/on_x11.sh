@@ -17,8 +17,12 @@ xvfb_pid=$!
 for _ in $(seq 200); do [[ -s $work/display ]] && break; sleep 0.05; done
 [[ -s $work/display ]] || { echo "FAIL: Xvfb did not start: $(tail -2 "$work/xvfb.log")"; exit 1; }
 mkdir -m 700 "$work/runtime"
-# The X platform's accessibility bus client keeps a buffer to the end: not ours to free.
-echo "leak:libdbus-1.so" > "$work/lsan.supp"
-LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp" \
+# Qt's own allocations that live to the end (the tree's list), and the X platform's
+# accessibility bus client, which keeps a buffer to the end: not ours to free. Qt's libraries
+# have no frame pointers: only the slow unwinder sees their whole allocation stacks, through
+# which the suppressions name Qt's functions.
+cat "$(dirname "$0")/../lsan.supp" > "$work/lsan.supp"
+echo "leak:libdbus-1.so" >> "$work/lsan.supp"
+LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}fast_unwind_on_malloc=0:suppressions=$work/lsan.supp" \
 DISPLAY=:$(tr -dc 0-9 < "$work/display") XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=xcb \
     "$program" "$@"
