@@ -7,6 +7,8 @@
 #include "ui/x11/X11Frame.h"
 #include "ui/x11/X11Present.h"
 #include "ui/window/Zoom.h"
+#include "ui/wayland/TitleBar.h"
+#include "ui/wayland/WaylandPresent.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -14,6 +16,7 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -41,7 +44,8 @@ const char* const kTitle = "Brinefall";
 const int kOverlayWaitMilliseconds = 200;
 
 // The play field: shows the last frame and turns input into the controls' calls. On X11 it
-// puts the changed rectangles into its own window itself; elsewhere Qt repaints them.
+// puts the changed rectangles into its own window itself, under Wayland on its own surface;
+// elsewhere Qt repaints them.
 class CPlayField : public QWidget {
 public:
     CPlayField(CMainWindow& window, CQtGameHost& host, QWidget* parent)
@@ -53,8 +57,10 @@ public:
         setAttribute(Qt::WA_NoSystemBackground);
         setMouseTracking(true);
         setFocusPolicy(Qt::StrongFocus);
-        m_bNative = QGuiApplication::platformName() == QLatin1String("xcb") &&
-                    qEnvironmentVariable("BRINEFALL_PRESENT") != QLatin1String("qt");
+        const bool qtPath = qEnvironmentVariable("BRINEFALL_PRESENT") == QLatin1String("qt");
+        m_bNative = QGuiApplication::platformName() == QLatin1String("xcb") && !qtPath;
+        m_bWayland =
+            QGuiApplication::platformName().startsWith(QLatin1String("wayland")) && !qtPath;
         if (m_bNative) {
             setAttribute(Qt::WA_NativeWindow);
             setAttribute(Qt::WA_PaintOnScreen);
@@ -74,6 +80,16 @@ public:
     // These pixels of the field changed.
     void Show(const QRegion& changed)
     {
+        if (CWaylandPresent* present = Wayland()) {
+            if (present->Put(changed, m_nScale, mapTo(window(), QPoint(0, 0)))) {
+                return;
+            }
+            // A screen scale this path cannot show: Qt's painting from now on.
+            m_wayland.reset();
+            m_bWayland = false;
+            update();
+            return;
+        }
         if (CX11Present* present = Native()) {
             if (isVisible()) {
                 present->Put(View(), changed, m_nScale);
@@ -176,6 +192,39 @@ protected:
         }
     }
 
+public:
+    // The Wayland presenter, once the window exists; null on Qt's path.
+    CWaylandPresent* Wayland()
+    {
+        if (!m_bWayland) {
+            return nullptr;
+        }
+        if (!m_wayland) {
+            QWindow* handle = window()->windowHandle();
+            if (!handle) {
+                return nullptr;
+            }
+            // Qt's next repaint of the field is what commits the window's surface.
+            m_wayland = CWaylandPresent::Create(
+                handle, [this] { return View(); }, [this] { update(); });
+            if (!m_wayland) {
+                m_bWayland = false;
+                return nullptr;
+            }
+        }
+        return m_wayland.get();
+    }
+
+protected:
+    void hideEvent(QHideEvent* event) override
+    {
+        // Qt lets the window's surface go as it hides it; ours goes too.
+        if (m_wayland) {
+            m_wayland->Detach();
+        }
+        QWidget::hideEvent(event);
+    }
+
 private:
     // The native presenter, once the window exists; null on Qt's path.
     CX11Present* Native()
@@ -213,6 +262,8 @@ private:
     int m_nHeldScale = 0;  // the scale of the picture the window keeps as its background, or 0
     bool m_bNative = false;
     std::unique_ptr<CX11Present> m_present;
+    bool m_bWayland = false;
+    std::unique_ptr<CWaylandPresent> m_wayland;
 };
 
 // Where no program may draw on the screen itself, the zoom rectangles are drawn in a window
@@ -360,6 +411,8 @@ CMainWindow::CMainWindow(CShellServices& shell, COptions options)
 
     m_playField = new CPlayField(*this, *m_host, this);
     setCentralWidget(m_playField);
+    // Where the compositor draws no title bar, the window draws its own above the menu.
+    CTitleBar::Add(this);
     CreateMenu();
     CreateScaleKeys();
     m_playField->setFocus();
@@ -409,6 +462,11 @@ CMainWindow::~CMainWindow()
 CQtGameHost& CMainWindow::Host()
 {
     return *m_host;
+}
+
+CWaylandPresent* CMainWindow::WaylandPresent() const
+{
+    return static_cast<CPlayField*>(m_playField)->Wayland();
 }
 
 void CMainWindow::CreateMenu()

@@ -16,6 +16,7 @@
 #include <optional>
 
 class CShellServices;
+class CWaylandPresent;
 class CWindowPad;
 class QAction;
 
@@ -48,6 +49,8 @@ public:
     CControls& Controls() { return m_session->Controls(); }
     CQtGameHost& Host();
     QWidget* PlayField() const { return m_playField; }
+    // The field's own Wayland presenter once the window is shown there; null on Qt's path.
+    CWaylandPresent* WaylandPresent() const;
     QTimer& GameTimer() { return m_timer; }
     CWindowPad& Pad() { return *m_pad; }
     int ModalDepth() const { return m_nModalDepth; }

@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
 # Runs a command under a private Wayland compositor (Weston's headless backend on a socket of
 # its own in a private runtime folder), stopped by its process id afterwards. Exits 77, a skip,
-# where Weston is not installed. --scale n gives the compositor's output that scale.
+# where Weston is not installed. --scale n gives the compositor's output that scale;
+# --own-title-bars leaves the title bars to the program.
 #
-#   on_wayland.sh [--scale n] command [args]
+#   on_wayland.sh [--scale n] [--own-title-bars] command [args]
 set -uo pipefail
 scale=1
 if [[ ${1:-} == --scale ]]; then
     scale=${2:?}
     shift 2
+fi
+title_bars=(QT_WAYLAND_DISABLE_WINDOWDECORATION=1)
+if [[ ${1:-} == --own-title-bars ]]; then
+    title_bars=()
+    shift
 fi
 (( $# > 0 )) || { echo "usage: on_wayland.sh [--scale n] command [args]"; exit 2; }
 command -v weston > /dev/null || { echo "skipped: weston is missing"; exit 77; }
@@ -40,11 +46,9 @@ echo "leak:libwayland-client.so" >> "$work/lsan.supp"
 unset DISPLAY
 # The tests read standard error back for what Qt says there; a sanitizer's report goes to
 # standard output, so that it is seen even when it stops a test in the middle. Weston draws no
-# title bars, so Qt would draw its own; that starts Qt's EGL integration, whose Mesa driver
-# leaks as it is unloaded at exit. The play field and its input are the same without.
+# title bars; unless asked, Qt is told to draw none either, which the window leaves as it is.
 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}log_path=stdout" \
 UBSAN_OPTIONS="${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}log_path=stdout" \
 LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}fast_unwind_on_malloc=0:suppressions=$work/lsan.supp" \
-QT_WAYLAND_DISABLE_WINDOWDECORATION=1 \
 WAYLAND_DISPLAY=$socket XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=wayland \
-    "$@"
+    env -u QT_WAYLAND_DISABLE_WINDOWDECORATION "${title_bars[@]}" "$@"

@@ -1,0 +1,221 @@
+// Under Wayland the field's own surface shows exactly what a whole-frame copy would show,
+// while only the changed rectangles are damaged: two windows play the same game, one clearing
+// and showing every frame whole, and whenever the compositor has asked for a frame the other's
+// surface, as a compositor that re-reads only the damage sees it, must equal that frame.
+#include "ui/window/MainWindow.h"
+#include "ui/window/ShellServices.h"
+#include "ui/wayland/WaylandPresent.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+
+namespace {
+
+const int kWaitMilliseconds = 10000;
+
+bool OnWayland()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+// Until the compositor has asked for the next frame and let a buffer go; false past the deadline.
+bool AwaitReady(CWaylandPresent& present)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!present.Ready()) {
+        if (waited.elapsed() > kWaitMilliseconds) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
+    }
+    return true;
+}
+
+// One step of a busy game, given alike to both windows.
+void Step(CMainWindow& window, std::uint32_t r, int tick, int& pausedFor)
+{
+    CGameWorld& w = window.World();
+    if (!w.m_bPlaying && w.m_banner.m_nTicks > 1000) {
+        window.OnCommand(ID_GAME_START);
+    } else if (pausedFor > 0) {
+        if (--pausedFor == 0) {
+            window.OnCommand(ID_GAME_PAUSE);
+        }
+    } else if (r % 150 == 0) {
+        pausedFor = 4 + static_cast<int>(r % 5);
+        window.OnCommand(ID_GAME_PAUSE);
+    } else if (tick % 300 == 100) {
+        w.ApplyItem(5);  // the ruler
+    } else if (tick % 300 == 200) {
+        w.ApplyItem(1);  // everything explodes
+    } else {
+        const int key = r / 7 % 6;
+        const int code = key == 0   ? 0x25
+                         : key == 1 ? 0x27
+                         : key == 2 ? 0x30 + static_cast<int>((r >> 8) % 10)
+                                    : 0x20;
+        window.Controls().OnKeyDown(code);
+        if ((r >> 4) % 3 != 0) {
+            window.Controls().OnKeyUp(code);
+        }
+    }
+    // The stage never ends: its message box would stop the test.
+    w.m_nSubsSpawned = 0;
+    window.OnTimer();
+}
+
+QImage Scaled(const QImage& image, int n)
+{
+    return image.scaled(image.size() * n, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+
+bool Same(const QImage& a, const QImage& b)
+{
+    return a.size() == b.size() &&
+           a.convertToFormat(QImage::Format_RGB32) == b.convertToFormat(QImage::Format_RGB32);
+}
+
+// The first pixel where two images differ, for the failure message.
+std::string FirstDifference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size()) {
+        return "sizes differ";
+    }
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if ((a.pixel(x, y) & 0xffffffu) != (b.pixel(x, y) & 0xffffffu)) {
+                return "at " + std::to_string(x) + ", " + std::to_string(y);
+            }
+        }
+    }
+    return "none";
+}
+
+struct CRun {
+    int nScale;
+    int nHold;  // frames a buffer stays with the compositor: 0 as Weston has it, 1 or 2 longer
+};
+
+class WaylandChangedRectanglesTest : public ::testing::TestWithParam<CRun> {};
+
+TEST_P(WaylandChangedRectanglesTest, SurfaceShowsTheWholeFrameWheneverTheCompositorAsks)
+{
+    if (!OnWayland()) {
+        GTEST_SKIP() << "needs a Wayland compositor";
+    }
+    const int scale = GetParam().nScale;
+    CShellServices shell;
+    CMainWindow::COptions options(false, false, 7u);
+    options.nScale = scale;
+    CMainWindow changed(shell, options);
+    options.bFullFrame = true;
+    CMainWindow whole(shell, options);
+    ASSERT_EQ(changed.Scale(), scale) << "the screen is too small for the test";
+    changed.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&changed));
+    CWaylandPresent* present = changed.WaylandPresent();
+    ASSERT_NE(present, nullptr) << "the compositor offers subsurfaces and shared memory";
+    present->KeepMirror();
+    present->HoldBuffers(GetParam().nHold);
+
+    std::mt19937 random(20270104);
+    int pausedChanged = 0;
+    int pausedWhole = 0;
+    int compared = 0;
+    for (int tick = 0; tick < 400; ++tick) {
+        const std::uint32_t r = random();
+        // Now and then the game runs ahead of the compositor: those frames are held back,
+        // and what they changed must arrive with a later one.
+        const bool waited = r % 4 != 0;
+        if (waited) {
+            ASSERT_TRUE(AwaitReady(*present)) << "the compositor asks for frames, tick " << tick;
+        }
+        Step(changed, r, tick, pausedChanged);
+        Step(whole, r, tick, pausedWhole);
+        ASSERT_EQ(changed.World().m_nShipX, whole.World().m_nShipX) << "the games parted at " << tick;
+        ASSERT_LE(present->Commits(), present->FramesDone() + 1)
+            << "a frame went up before the compositor asked for it";
+        ASSERT_LE(present->Buffers(), 3);
+        if (!waited) {
+            continue;
+        }
+        const QImage expected = Scaled(whole.Host().WindowImage(), scale * present->BufferScale());
+        ASSERT_TRUE(Same(present->Mirror(), expected))
+            << "damage missed, tick " << tick << ": " << FirstDifference(present->Mirror(), expected);
+        const QImage buffer = present->LastBuffer();
+        ASSERT_TRUE(Same(buffer, expected))
+            << "a buffer behind, tick " << tick << ": " << FirstDifference(buffer, expected);
+        ++compared;
+    }
+    EXPECT_GT(compared, 200);
+    // However long the compositor holds them, no more than three; held longer, more take turns.
+    EXPECT_GE(present->Buffers(), GetParam().nHold + 1) << "buffers taking turns";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, WaylandChangedRectanglesTest,
+                         ::testing::Values(CRun{1, 0}, CRun{1, 1}, CRun{1, 2}, CRun{2, 1}),
+                         [](const auto& info) {
+                             return "x" + std::to_string(info.param.nScale) + "_hold" +
+                                    std::to_string(info.param.nHold);
+                         });
+
+TEST(WaylandPresent, HiddenWindowDrawsNothingAndShowsTheLatestFrameWhenShownAgain)
+{
+    if (!OnWayland()) {
+        GTEST_SKIP() << "needs a Wayland compositor";
+    }
+    CShellServices shell;
+    CMainWindow window(shell, CMainWindow::COptions(false, false, 3u));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    CWaylandPresent* present = window.WaylandPresent();
+    ASSERT_NE(present, nullptr);
+    present->KeepMirror();
+    window.OnCommand(ID_GAME_START);
+    ASSERT_TRUE(AwaitReady(*present));
+    window.OnTimer();
+    const int commits = present->Commits();
+    ASSERT_GT(commits, 0);
+
+    window.hide();
+    QCoreApplication::processEvents();
+    for (int i = 0; i < 20; ++i) {
+        window.OnTimer();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    EXPECT_EQ(present->Commits(), commits) << "nothing is drawn for a hidden window";
+
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(AwaitReady(*present));
+    window.OnTimer();
+    EXPECT_GT(present->Commits(), commits);
+    const QImage expected = Scaled(window.Host().WindowImage(), present->BufferScale());
+    EXPECT_TRUE(Same(present->Mirror(), expected)) << FirstDifference(present->Mirror(), expected);
+    EXPECT_TRUE(Same(present->LastBuffer(), expected));
+}
+
+TEST(WaylandPresent, QtPathIsKeptWhenAskedFor)
+{
+    if (!OnWayland()) {
+        GTEST_SKIP() << "needs a Wayland compositor";
+    }
+    qputenv("BRINEFALL_PRESENT", "qt");
+    CShellServices shell;
+    CMainWindow window(shell, CMainWindow::COptions(false, false, 3u));
+    qunsetenv("BRINEFALL_PRESENT");
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.OnTimer();
+    EXPECT_EQ(window.WaylandPresent(), nullptr);
+}
+
+}  // namespace
