@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 #include <utility>
 
@@ -140,9 +141,33 @@ void UseUtf8Locale()
 {
     // Read as the application object will read it.
     if (!std::setlocale(LC_ALL, "")) {
-        // A locale that is not installed: the C library stays in "C" whatever LC_CTYPE says.
-        // Qt switches the characters itself then, and says why.
-        return;
+        // The environment names a locale that is not installed: the C library stays in "C"
+        // for all of it, and Qt would say so. Each category that cannot be had says "C"
+        // itself instead, its characters UTF-8, which is what the C library did anyway.
+        const std::string all = Env("LC_ALL") ? Env("LC_ALL") : "";
+        const std::string lang = Env("LANG") ? Env("LANG") : "";
+        unsetenv("LC_ALL");
+        const auto settle = [&](int category, const char* name, const char* fallback) {
+            const char* own = Env(name);
+            const std::string value = !all.empty() ? all : own ? std::string(own) : lang;
+            if (value.empty() || std::setlocale(category, value.c_str())) {
+                if (!all.empty()) {
+                    setenv(name, value.c_str(), 1);
+                }
+                return;
+            }
+            setenv(name, fallback, 1);
+        };
+        settle(LC_CTYPE, "LC_CTYPE", "C.UTF-8");
+        const int s_categoryIds[] = {LC_NUMERIC, LC_TIME,    LC_COLLATE,   LC_MONETARY,
+                                     LC_MESSAGES, LC_PAPER,  LC_NAME,      LC_ADDRESS,
+                                     LC_TELEPHONE, LC_MEASUREMENT, LC_IDENTIFICATION};
+        for (std::size_t i = 0; i < std::size(s_categoryIds); ++i) {
+            settle(s_categoryIds[i], s_otherCategories[i], "C");
+        }
+        if (!std::setlocale(LC_ALL, "")) {
+            return;
+        }
     }
     if (HasUtf8Characters()) {
         return;

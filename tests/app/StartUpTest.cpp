@@ -257,6 +257,7 @@ struct CLocaleCase {
     const char* lcAll;
     const char* lang;
     const char* lcCtypeAfter;  // the variable after the change; nullptr: not set
+    const char* messagesAfter = nullptr;  // nullptr: what LC_ALL or LANG named
 };
 
 bool s_bLocaleWarning = false;
@@ -282,7 +283,8 @@ int CheckUtf8Locale(const CLocaleCase& c)
     ok = ok && std::setlocale(LC_ALL, "") != nullptr &&
          std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     const char* messages = std::setlocale(LC_MESSAGES, nullptr);
-    const char* expected = c.lcAll ? c.lcAll : c.lang ? c.lang : "C";
+    const char* expected =
+        c.messagesAfter ? c.messagesAfter : c.lcAll ? c.lcAll : c.lang ? c.lang : "C";
     ok = ok && messages && std::strcmp(messages, expected) == 0;
     // And Qt has nothing to say about the locale.
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
@@ -308,6 +310,9 @@ TEST(StartUp, ALocaleThatIsNotUtf8GetsUtf8CharactersAndKeepsTheRest)
         {"LANG=C", nullptr, "C", "C.UTF-8"},
         {"LC_ALL=C over a UTF-8 LANG", "C", "C.UTF-8", "C.UTF-8"},
         {"a UTF-8 locale already", nullptr, "C.UTF-8", nullptr},
+        // Named but not installed: the C library had "C" for all of it.
+        {"LANG not installed", nullptr, "xx_YY.UTF-8", "C.UTF-8", "C"},
+        {"LC_ALL not installed", "xx_YY.UTF-8", "C.UTF-8", "C.UTF-8", "C"},
     };
     for (const CLocaleCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -41,7 +41,7 @@ done
 # keeps some of its connection's buffers to the end: not ours to free. Qt's libraries have no
 # frame pointers: only the slow unwinder sees their whole allocation stacks, through which the
 # suppressions name Qt's functions.
-cat "$(dirname "$0")/../lsan.supp" > "$work/lsan.supp"
+cat "$(dirname "$0")/../../lsan.supp" > "$work/lsan.supp"
 echo "leak:libwayland-client.so" >> "$work/lsan.supp"
 unset DISPLAY
 # The tests read standard error back for what Qt says there; a sanitizer's report goes to

@@ -21,7 +21,7 @@ mkdir -m 700 "$work/runtime"
 # accessibility bus client, which keeps a buffer to the end: not ours to free. Qt's libraries
 # have no frame pointers: only the slow unwinder sees their whole allocation stacks, through
 # which the suppressions name Qt's functions.
-cat "$(dirname "$0")/../lsan.supp" > "$work/lsan.supp"
+cat "$(dirname "$0")/../../lsan.supp" > "$work/lsan.supp"
 echo "leak:libdbus-1.so" >> "$work/lsan.supp"
 LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}fast_unwind_on_malloc=0:suppressions=$work/lsan.supp" \
 DISPLAY=:$(tr -dc 0-9 < "$work/display") XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=xcb \
