@@ -2,60 +2,46 @@
 
 #include "ui_stageselect.h"
 
-#include <QLineEdit>
-#include <QMessageBox>
+#include <QDialogButtonBox>
 #include <QPushButton>
 
 CStageSelectDlg::CStageSelectDlg(QWidget* parent)
-    : QDialog(parent), m_ui(std::make_unique<Ui::CStageSelectDlg>())
+    : CDialog(parent), m_ui(std::make_unique<Ui::CStageSelectDlg>())
 {
     m_ui->setupUi(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    m_ui->stageNo->setObjectName(ControlName(IDC_STAGE_NO));
     if (QPushButton* ok = m_ui->buttonBox->button(QDialogButtonBox::Ok)) {
+        ok->setObjectName(ControlName(IDOK));
         ok->setText(QStringLiteral("确定"));
         ok->setDefault(true);
     }
     if (QPushButton* cancel = m_ui->buttonBox->button(QDialogButtonBox::Cancel)) {
+        cancel->setObjectName(ControlName(IDCANCEL));
         cancel->setText(QStringLiteral("取消"));
     }
+    // The form's layout sizes it in the system's font; its warnings carry its caption.
+    InitTemplate(false, kOwnLayout | kWarnUnderCaption);
 }
 
 CStageSelectDlg::~CStageSelectDlg() = default;
 
-int CStageSelectDlg::exec()
+void CStageSelectDlg::DoDataExchange(CDataExchange& dx)
 {
-    m_ui->stageNo->setText(QString::number(m_nStageNo));
-    m_ui->stageNo->selectAll();
-    m_ui->stageNo->setFocus();
-    return QDialog::exec();
-}
-
-void CStageSelectDlg::accept()
-{
-    bool ok = false;
-    const int n = m_ui->stageNo->text().trimmed().toInt(&ok);
-    QString warning;
-    if (!ok) {
-        warning = QStringLiteral("请输入一个整数。");
-    } else if (n < kFirstStage || n > kLastStage) {
-        warning =
-            QStringLiteral("请输入一个 %1 到 %2 之间的整数。").arg(kFirstStage).arg(kLastStage);
+    // A refused number is not taken: the member keeps the last good one.
+    int nStageNo = m_nStageNo;
+    DDX_Text(dx, IDC_STAGE_NO, nStageNo);
+    DDV_MinMaxInt(dx, nStageNo, kFirstStage, kLastStage);
+    if (!dx.m_bFailed) {
+        m_nStageNo = nStageNo;
     }
-    if (!warning.isEmpty()) {
-        QMessageBox::warning(this, windowTitle(), warning);
-        m_ui->stageNo->setFocus();
-        m_ui->stageNo->selectAll();
-        return;
-    }
-    m_nStageNo = n;
-    QDialog::accept();
 }
 
 bool SelectStage(QWidget* parent, int& nStageNo)
 {
     CStageSelectDlg dlg(parent);
     dlg.m_nStageNo = nStageNo;
-    if (dlg.exec() != QDialog::Accepted) {
+    if (dlg.DoModal() != CDialog::IDOK) {
         return false;
     }
     nStageNo = dlg.m_nStageNo;

@@ -1,7 +1,7 @@
 // The stage selection: a stage number from 1 to 20, preset by the caller.
 #pragma once
 
-#include <QDialog>
+#include "dialogs/Dialog.h"
 
 #include <memory>
 
@@ -9,18 +9,18 @@ namespace Ui {
 class CStageSelectDlg;
 }
 
-class CStageSelectDlg : public QDialog {
+class CStageSelectDlg : public CDialog {
     Q_OBJECT
 public:
     explicit CStageSelectDlg(QWidget* parent = nullptr);
     ~CStageSelectDlg() override;
 
-    int exec() override;
-    void accept() override;
-
     int m_nStageNo = 0;
 
     enum { IDC_STAGE_NO = 1020, kFirstStage = 1, kLastStage = 20 };
+
+protected:
+    void DoDataExchange(CDataExchange& dx) override;
 
 private:
     std::unique_ptr<Ui::CStageSelectDlg> m_ui;

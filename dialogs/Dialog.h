@@ -43,24 +43,40 @@ public:
 
     bool UpdateData(bool bSaveAndValidate);
 
-    // The warning box of a check that failed.
+    // The warning box of a check that failed, under the game's name or the dialog's caption.
     void Warn(const QString& text)
     {
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("Brinefall"), text, QMessageBox::Ok,
-                        this);
+        const QString title =
+            m_bWarnUnderCaption ? windowTitle() : QStringLiteral("Brinefall");
+        QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, this);
         box.exec();
     }
+
+    void accept() override { OnOK(); }
+    void reject() override { OnCancel(); }  // Esc and the close box
 
 protected:
     virtual void DoDataExchange(CDataExchange& /*dx*/) {}
 
+    // What a form asks of InitTemplate beyond the usual.
+    enum ETemplateOption : unsigned {
+        // A form laid out by its own layout in its own font keeps its geometry, font and window
+        // flags: dialog units are for forms placed control by control.
+        kOwnLayout = 1u,
+        // Its warnings carry its caption.
+        kWarnUnderCaption = 2u,
+    };
+
     // Finishes a form made by setupUi: the dialog font and dialog units, a caption with only the
     // close box, a fixed frame, and the OK and Cancel buttons.
-    void InitTemplate(bool bCentreOnScreen)
+    void InitTemplate(bool bCentreOnScreen, unsigned options = 0)
     {
-        ApplyDialogUnits(this);
-        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                       Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+        if (!(options & kOwnLayout)) {
+            ApplyDialogUnits(this);
+            setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+        }
+        m_bWarnUnderCaption = (options & kWarnUnderCaption) != 0;
         m_bCentreOnScreen = bCentreOnScreen;
         if (auto* ok = qobject_cast<QPushButton*>(Control(IDOK))) {
             connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
@@ -78,9 +94,6 @@ protected:
     }
 
     virtual void OnCancel() { done(IDCANCEL); }
-
-    void accept() override { OnOK(); }
-    void reject() override { OnCancel(); }  // Esc and the close box
 
     // Enter means OK even in a dialog without a default button.
     void keyPressEvent(QKeyEvent* e) override
@@ -116,6 +129,7 @@ private:
     }
 
     bool m_bCentreOnScreen = false;
+    bool m_bWarnUnderCaption = false;
 };
 
 // One exchange in one direction. A failed check warns, returns the focus to its control and
@@ -198,6 +212,16 @@ inline void DDX_Text(CDataExchange& dx, int id, int& value)
         return;
     }
     value = number;
+}
+
+inline void DDV_MinMaxInt(CDataExchange& dx, int value, int minVal, int maxVal)
+{
+    if (dx.m_bFailed || !dx.m_bSaveAndValidate) {
+        return;
+    }
+    if (value < minVal || value > maxVal) {
+        dx.Fail(QStringLiteral("请输入一个 %1 到 %2 之间的整数。").arg(minVal).arg(maxVal));
+    }
 }
 
 inline bool CDialog::UpdateData(bool bSaveAndValidate)

@@ -27,6 +27,7 @@ struct CDialogRun {
     int nStageNo = 0;
     QString strPreset;
     QString strWarning;
+    QString strWarningTitle;
     bool bFocusBackInField = false;
 };
 
@@ -44,6 +45,7 @@ CDialogRun RunWith(const QString& input)
         QTimer::singleShot(0, &dlg, [&] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 run.strWarning = box->text();
+                run.strWarningTitle = box->windowTitle();
                 box->accept();
                 QTimer::singleShot(0, &dlg, [&, edit] {
                     run.bFocusBackInField = dlg.isVisible() && dlg.focusWidget() == edit;
@@ -53,7 +55,7 @@ CDialogRun RunWith(const QString& input)
         });
         QTest::keyClick(edit, Qt::Key_Return);
     });
-    run.nResult = dlg.exec();
+    run.nResult = dlg.DoModal();
     run.nStageNo = dlg.m_nStageNo;
     return run;
 }
@@ -68,14 +70,15 @@ TEST(StageSelectTest, AcceptsOnlyIntegersFromOneToTwenty)
         const CDialogRun run = RunWith(a.strInput);
         EXPECT_EQ(run.strPreset, QStringLiteral("7"));
         if (a.bAccepted) {
-            EXPECT_EQ(run.nResult, QDialog::Accepted) << a.strInput.toStdString();
+            EXPECT_EQ(run.nResult, CDialog::IDOK) << a.strInput.toStdString();
             EXPECT_EQ(run.nStageNo, a.strInput.trimmed().toInt());
             EXPECT_TRUE(run.strWarning.isEmpty());
         } else {
-            EXPECT_EQ(run.nResult, QDialog::Rejected) << a.strInput.toStdString();
+            EXPECT_EQ(run.nResult, CDialog::IDCANCEL) << a.strInput.toStdString();
             EXPECT_EQ(run.nStageNo, 7) << "a refused value is not taken";
             EXPECT_TRUE(run.strWarning.startsWith(QStringLiteral("请输入")))
                 << a.strInput.toStdString();
+            EXPECT_EQ(run.strWarningTitle, QStringLiteral("选择关数"));
             EXPECT_TRUE(run.bFocusBackInField) << a.strInput.toStdString();
         }
     }

@@ -131,16 +131,19 @@ TEST(NameEntry, LongerPresetNameWarnsOnOkUntilItIsShortened)
     answers.Then([](QWidget* modal) {
         QLineEdit* field = NameField(modal);
         QString warning;
+        QString title;
         {
             CModalAnswers inner;
-            inner.Then([&warning](QWidget* box) {
+            inner.Then([&warning, &title](QWidget* box) {
                 warning = static_cast<QMessageBox*>(box)->text();
+                title = box->windowTitle();
                 box->close();
             });
             QTest::keyClick(field, Qt::Key_Return);
             EXPECT_EQ(inner.Pending(), 0);
         }
         EXPECT_EQ(warning, QStringLiteral("请输入不超过 12 个字符。"));
+        EXPECT_EQ(title, QStringLiteral("Brinefall"));
         EXPECT_TRUE(modal->isVisible());
         EXPECT_EQ(modal->focusWidget(), field);
         EXPECT_EQ(field->selectedText(), field->text());
