@@ -4,13 +4,13 @@
 #include "app/StageSelectDlg.h"
 #include "app/WindowScale.h"
 
-#include <QCommandLineParser>
 #include <QIcon>
 #include <QString>
 
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include <langinfo.h>
 
@@ -47,10 +47,11 @@ void UseUtf8Characters()
 
 }  // namespace
 
-CGameApp::CGameApp(int& argc, char** argv, CShellServices& shell)
-    : m_app(argc, argv), m_shell(shell)
+CGameApp::CGameApp(int& argc, char** argv, CShellServices& shell, CStartOptions options)
+    : m_app(argc, argv), m_shell(shell), m_options(std::move(options))
 {
-    // After the application object, which sets the locale from the environment.
+    // After the application object, which sets the locale from the environment; main() has
+    // made that UTF-8 already unless the environment names a locale that is not installed.
     UseUtf8Characters();
 }
 
@@ -75,47 +76,20 @@ bool CGameApp::InitInstance()
 
     m_sound = std::make_unique<CSoundCues>();
     m_hooks = std::make_unique<CGameAppHooks>(m_sound.get());
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Brinefall, an arcade game of depth charges."));
-    parser.addHelpOption();
-    // Tests replay a game with a seed they chose; a player's games are seeded by the clock.
-    const QCommandLineOption seed(QStringLiteral("seed"),
-                                  QStringLiteral("Seeds the game's random numbers with <n>."),
-                                  QStringLiteral("n"));
-    parser.addOption(seed);
-    const QCommandLineOption scale(
-        QStringLiteral("scale"),
-        QStringLiteral("Shows the play field at <n> times its size, 1 to 4. While playing, Ctrl+= "
-                       "(or Ctrl++) and Ctrl+- change it one step and Ctrl+0 goes back to 1; "
-                       "that choice is remembered. A size the screen cannot hold is lowered."),
-        QStringLiteral("n"));
-    parser.addOption(scale);
-    parser.process(m_app);
     CMainWindow::COptions options;
-    if (parser.isSet(seed)) {
-        bool ok = false;
-        const unsigned int n = parser.value(seed).toUInt(&ok);
-        if (!ok) {
-            std::fprintf(stderr, "brinefall: --seed needs a number from 0 to 4294967295\n");
-            return false;
-        }
-        options.oSeed = n;
-    }
-    if (parser.isSet(scale)) {
-        bool ok = false;
-        options.nScale = parser.value(scale).toInt(&ok);
-        if (!ok || options.nScale < 1 || options.nScale > CMainWindow::kMaxScale) {
-            std::fprintf(stderr, "brinefall: --scale needs a number from 1 to 4\n");
-            return false;
-        }
-    } else {
-        options.nScale = LoadWindowScale();
-    }
+    options.oSeed = m_options.oSeed;
+    options.nScale = m_options.oScale ? *m_options.oScale : LoadWindowScale();
     m_window = std::make_unique<CMainWindow>(m_shell, *m_hooks, options);
     QObject::connect(m_window.get(), &CMainWindow::closed, &m_app, &QCoreApplication::quit);
-    QObject::connect(m_window.get(), &CMainWindow::scaleChosen, [](int n) {
-        if (!SaveWindowScale(n)) {
-            std::fprintf(stderr, "brinefall: the window scale could not be saved\n");
+    // Told once: a full disk would otherwise repeat the line at every key press.
+    QObject::connect(m_window.get(), &CMainWindow::scaleChosen, [told = false](int n) mutable {
+        if (!SaveWindowScale(n) && !told) {
+            told = true;
+            const QByteArray line = QStringLiteral("brinefall: %1\n")
+                                         .arg(QCoreApplication::translate(
+                                             "CGameApp", "无法保存窗口大小。"))
+                                         .toUtf8();
+            std::fputs(line.constData(), stderr);
         }
     });
     m_window->show();

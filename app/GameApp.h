@@ -1,6 +1,7 @@
 // The application object: the profile's keys, the sound, the window and the event loop.
 #pragma once
 
+#include "app/CommandLine.h"
 #include "dialogs/QtChineseTexts.h"
 #include "ui/window/MainWindow.h"
 
@@ -24,7 +25,7 @@ private:
 
 class CGameApp {
 public:
-    CGameApp(int& argc, char** argv, CShellServices& shell);
+    CGameApp(int& argc, char** argv, CShellServices& shell, CStartOptions options = {});
     ~CGameApp();
 
     bool InitInstance();
@@ -34,6 +35,7 @@ private:
     QApplication m_app;
     CQtChineseTexts m_qtTexts;  // before any window is made
     CShellServices& m_shell;
+    CStartOptions m_options;
     std::unique_ptr<CSoundCues> m_sound;
     std::unique_ptr<CGameAppHooks> m_hooks;
     std::unique_ptr<CMainWindow> m_window;

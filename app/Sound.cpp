@@ -2,14 +2,11 @@
 
 #include "game/GameWorld.h"
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSink>
-#include <QBuffer>
 #include <QByteArray>
 #include <QFile>
-#include <QMediaDevices>
 #include <QString>
+
+#include <map>
 
 void CCueChannel::Add(int number, std::unique_ptr<CVoice> voice, CueDuration length)
 {
@@ -40,87 +37,64 @@ void CCueChannel::PlayCue(int number)
 
 namespace {
 
-// A cue's samples played straight to the default output, on a sink of its own for every start:
-// QSoundEffect cuts off the last part of each sound when it stops at the end of its data, and
-// on PulseAudio an effect started again and again gets an ever smaller stream buffer until it
-// underruns and falls silent. The sink here is left to drain and is only stopped to cut in.
-class CSinkVoice : public CVoice {
+// A cue on the player's thread: both calls only post to it.
+class CPlayerVoice : public CVoice {
 public:
-    CSinkVoice(QByteArray pcm, const QAudioFormat& format) : m_pcm(std::move(pcm)), m_format(format)
-    {
-    }
-
-    void Play() override
-    {
-        Stop();
-        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-        if (device.isNull()) {
-            return;
-        }
-        m_pBuffer = std::make_unique<QBuffer>(&m_pcm);
-        m_pBuffer->open(QIODevice::ReadOnly);
-        m_pSink = std::make_unique<QAudioSink>(device, m_format);
-        m_pSink->start(m_pBuffer.get());
-    }
-    void Stop() override
-    {
-        if (m_pSink) {
-            m_pSink->stop();
-        }
-        m_pSink.reset();
-        m_pBuffer.reset();
-    }
+    CPlayerVoice(int number, CCuePlayer& player) : m_nNumber(number), m_player(player) {}
+    void Play() override { m_player.Play(m_nNumber); }
+    void Stop() override { m_player.Stop(); }
 
 private:
-    QByteArray m_pcm;
-    QAudioFormat m_format;
-    std::unique_ptr<QBuffer> m_pBuffer;
-    std::unique_ptr<QAudioSink> m_pSink;
+    int m_nNumber;
+    CCuePlayer& m_player;
 };
 
-QAudioFormat::SampleFormat SampleFormat(unsigned int bits)
-{
-    switch (bits) {
-    case 8:
-        return QAudioFormat::UInt8;
-    case 16:
-        return QAudioFormat::Int16;
-    case 32:
-        return QAudioFormat::Int32;
-    default:
-        return QAudioFormat::Unknown;
-    }
-}
+struct CLoadedCue {
+    CCueSound sound;
+    CueDuration length;
+};
 
-// The cue's voice and length; none for a resource that is missing or cannot be played.
-void AddResource(CCueChannel& channel, int number)
+// The cue's samples and length; false for a resource that is missing or cannot be played.
+bool LoadResource(int number, CLoadedCue& cue)
 {
     QFile file(QStringLiteral(":/sounds/%1.wav").arg(number));
     if (!file.open(QIODevice::ReadOnly)) {
-        return;
+        return false;
     }
     const QByteArray bytes = file.readAll();
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
     CWavData wav;
+    // The sound server takes 8-bit unsigned and 16- and 32-bit signed integer samples.
     if (!ReadWav(data, std::size_t(bytes.size()), wav) ||
-        SampleFormat(wav.nBits) == QAudioFormat::Unknown) {
-        return;
+        (wav.nBits != 8 && wav.nBits != 16 && wav.nBits != 32) || wav.nBytes == 0) {
+        return false;
     }
-    QAudioFormat format;
-    format.setSampleRate(int(wav.nRate));
-    format.setChannelCount(int(wav.nChannels));
-    format.setSampleFormat(SampleFormat(wav.nBits));
-    QByteArray pcm = bytes.mid(qsizetype(wav.nOffset), qsizetype(wav.nBytes));
-    channel.Add(number, std::make_unique<CSinkVoice>(std::move(pcm), format),
-                WavPlayLength(data, std::size_t(bytes.size())));
+    cue.sound.nRate = wav.nRate;
+    cue.sound.nChannels = wav.nChannels;
+    cue.sound.nBits = wav.nBits;
+    cue.sound.pcm.assign(data + wav.nOffset, data + wav.nOffset + wav.nBytes);
+    cue.length = WavPlayLength(data, std::size_t(bytes.size()));
+    return true;
 }
 
 }  // namespace
 
 CSoundCues::CSoundCues() : m_channel(m_clock)
 {
+    std::map<int, CLoadedCue> loaded;
     for (int number : {IDW_BLAST, IDW_DROP, IDW_LAUNCH, IDW_BONUS}) {
-        AddResource(m_channel, number);
+        CLoadedCue cue;
+        if (LoadResource(number, cue)) {
+            loaded.emplace(number, std::move(cue));
+        }
+    }
+    std::map<int, CCueSound> sounds;
+    for (auto& [number, cue] : loaded) {
+        sounds.emplace(number, std::move(cue.sound));
+    }
+    m_pPlayer = std::make_unique<CCuePlayer>(std::move(sounds));
+    for (const auto& [number, cue] : loaded) {
+        m_channel.Add(number, std::make_unique<CPlayerVoice>(number, *m_pPlayer), cue.length);
     }
 }
 

@@ -2,6 +2,7 @@
 // by being skipped while anything still sounds.
 #pragma once
 
+#include "app/CuePlayer.h"
 #include "app/CueTiming.h"
 
 #include <map>
@@ -39,15 +40,20 @@ private:
     CueDuration m_silentAt{};
 };
 
-// The channel on Qt Multimedia audio sinks with the program's WAV resources. Without a device or a
-// readable file a cue is silent and nothing else changes.
+// The channel with the program's WAV resources, played on the sound server by a thread of its
+// own. Without a server or a readable file a cue is silent and nothing else changes; a call
+// never waits for the server.
 class CSoundCues {
 public:
     CSoundCues();
     ~CSoundCues();
     void PlayCue(int number) { m_channel.PlayCue(number); }
+    // How many times the player's connection to a server became ready; for tests.
+    int Connections() const { return m_pPlayer ? m_pPlayer->Connections() : 0; }
 
 private:
     CSteadyCueClock m_clock;
     CCueChannel m_channel;
+    // After the channel, so that it goes first: the voices only post to it.
+    std::unique_ptr<CCuePlayer> m_pPlayer;
 };

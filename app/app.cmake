@@ -1,12 +1,25 @@
 # The game's executable: the application object, its sound and the window.
 add_library(brinefall_shell STATIC
+    ${CMAKE_CURRENT_SOURCE_DIR}/CommandLine.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/GameApp.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/Sound.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/CueTiming.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/CuePlayer.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/StartUp.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/WindowScale.cpp
 )
 target_include_directories(brinefall_shell PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(brinefall_shell PUBLIC brinefall_ui brinefall_app_dialogs Qt6::Widgets Qt6::Multimedia)
+target_link_libraries(brinefall_shell PUBLIC brinefall_ui brinefall_app_dialogs Qt6::Widgets)
+# --version answers with the project's version.
+target_compile_definitions(brinefall_shell PRIVATE BRINEFALL_VERSION="${PROJECT_VERSION}")
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+# The cues go to the sound server through libpulse's asynchronous API (PulseAudio, or PipeWire's
+# PulseAudio service): Qt Multimedia's sinks can wait on a stalled server for good.
+pkg_check_modules(BRINEFALL_PULSE REQUIRED IMPORTED_TARGET libpulse)
+# Start-up tries the X11 display itself before Qt does, to fail with one line of its own.
+pkg_check_modules(APP_XCB REQUIRED IMPORTED_TARGET xcb)
+target_link_libraries(brinefall_shell PRIVATE PkgConfig::BRINEFALL_PULSE PkgConfig::APP_XCB Threads::Threads)
 
 add_executable(brinefall ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
 target_link_libraries(brinefall PRIVATE brinefall_shell brinefall_honor)

@@ -1,59 +1,73 @@
 #include "app/AppServices.h"
+#include "app/CommandLine.h"
 #include "app/GameApp.h"
+#include "app/StartUp.h"
+#include "dialogs/QtChineseTexts.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QStringList>
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <string>
 
 namespace {
 
-bool IsSet(const char* name)
+void Print(std::FILE* stream, const std::string& text)
 {
-    const char* value = std::getenv(name);
-    return value && *value;
+    std::fwrite(text.data(), 1, text.size(), stream);
+    std::fflush(stream);
 }
 
-// What is missing for a window on the desktop, or nullptr. Other
-// platforms (offscreen, a VNC server...) are Qt's to judge.
-const char* MissingDisplay(int argc, char** argv)
+// Help, the version and a command-line error need no display: they are answered under a plain
+// application object that has the game's texts.
+int AnswerWithoutWindow(int argc, char** argv, const QStringList& arguments)
 {
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0) {
-            platform = argv[i + 1];
-        }
-    }
-    const bool bX11 = IsSet("DISPLAY");
-    const bool bWayland = IsSet("WAYLAND_DISPLAY");
-    if (!platform || !*platform) {
-        return bX11 || bWayland ? nullptr : "neither DISPLAY nor WAYLAND_DISPLAY is set";
-    }
-    if (std::strncmp(platform, "xcb", 3) == 0) {
-        return bX11 ? nullptr : "DISPLAY is not set";
-    }
-    if (std::strncmp(platform, "wayland", 7) == 0) {
-        return bWayland ? nullptr : "WAYLAND_DISPLAY is not set";
-    }
-    return nullptr;
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("brinefall"));
+    CQtChineseTexts qtTexts;
+    CCommandLine line;
+    const CCommandLine::EResult result = line.Parse(arguments);
+    const bool bError = result == CCommandLine::EResult::Error;
+    Print(bError ? stderr : stdout, line.Text().toStdString());
+    return bError ? 1 : 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (const char* missing = MissingDisplay(argc, argv)) {
-        std::fprintf(stderr,
-                     "brinefall: needs a graphical desktop session (X11 or Wayland), "
-                     "but %s.\n",
-                     missing);
+    UseUtf8Locale();
+
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    CCommandLine line;
+    if (line.Parse(arguments) != CCommandLine::EResult::Run) {
+        return AnswerWithoutWindow(argc, argv, arguments);
+    }
+    const CStartOptions& options = line.Options();
+
+    const std::string platform = options.strPlatform.toStdString();
+    const std::string missing = MissingDisplay(platform);
+    if (!missing.empty()) {
+        Print(stderr, missing);
         return 1;
     }
+    const std::vector<CDisplayTarget> targets =
+        DisplayTargets(platform, options.strDisplay.toStdString());
+    if (NoneCanOpen(targets)) {
+        Print(stderr, CannotOpenLine(targets));
+        return 1;
+    }
+
     // Whole device pixels per play-field pixel, so that the pixel art scales without blur.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::Round);
     CAppServices shell;
-    CGameApp app(argc, argv, shell);
+    CPlatformStart platformStart(CannotOpenLine(targets));
+    CGameApp app(argc, argv, shell, options);
+    platformStart.Started();
     return app.Run();
 }

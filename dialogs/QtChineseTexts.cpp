@@ -6,7 +6,8 @@
 
 namespace {
 
-// The texts of Qt's that the game's windows can show, as Qt's catalogue has them.
+// The texts of Qt's that the game's windows and its command line can show, as Qt's catalogue
+// has them.
 const struct {
     const char* context;
     const char* source;
@@ -23,6 +24,16 @@ const struct {
     {"QLineEdit", "&Paste", "粘贴(&P)"},
     {"QLineEdit", "Delete", "删除"},
     {"QLineEdit", "Select All", "全选"},
+    // The command line's help and errors.
+    {"QCommandLineParser", "Usage: %1", "用法：%1"},
+    {"QCommandLineParser", "[options]", "[选项]"},
+    {"QCommandLineParser", "Options:", "选项："},
+    {"QCommandLineParser", "Displays help on commandline options.", "在命令行选项上显示帮助。"},
+    {"QCommandLineParser", "Displays version information.", "显示版本信息。"},
+    {"QCommandLineParser", "Unknown option '%1'.", "未知选项“%1”。"},
+    {"QCommandLineParser", "Unknown options: %1.", "未知选项：%1。"},
+    {"QCommandLineParser", "Missing value after '%1'.", "“%1”之后缺少值。"},
+    {"QCommandLineParser", "Unexpected value after '%1'.", "“%1”之后的异常值。"},
 };
 
 }  // namespace

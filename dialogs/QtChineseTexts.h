@@ -1,5 +1,6 @@
-// Qt's own texts (the standard buttons of message boxes and dialogs, an edit field's menu) in
-// Chinese like the rest of the game, whatever the user's locale: the game has no other language.
+// Qt's own texts (the standard buttons of message boxes and dialogs, an edit field's menu, the
+// command line's help and errors) in Chinese like the rest of the game, whatever the user's
+// locale: the game has no other language.
 #pragma once
 
 #include <QLibraryInfo>

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "HonorRoll.h"
+#include "ProfileFile.h"
 
 #include <QString>
 
@@ -10,32 +11,30 @@
 
 class CHonorStore {
 public:
-    // A profile file larger than this is no honor roll of ours; it is not read.
-    static constexpr std::int64_t kMaxProfileBytes = 2 * 1024 * 1024;
+    // A profile file larger than this is no profile of ours: only its start is read, and it
+    // is kept beside under a new name when a save has something to add.
+    static constexpr std::int64_t kMaxProfileBytes = CProfileFile::kMaxBytes;
 
     // The user's profile of organization Quillmoss, application brinefall.
     CHonorStore() = default;
     // A profile file of its own, in the same format.
     explicit CHonorStore(QString fileName) : m_strFile(std::move(fileName)) {}
 
-    // Absent, empty, -1 and unreadable values read as the placeholders; rows are taken as stored.
+    // Absent, empty, -1, out-of-range and unreadable values read as the placeholders; the rows
+    // are sorted by points, equal ones keeping their stored order.
     void Load(CHonorRoll& roll);
 
     // Another run of the game may have entered results since our Load: the stored table is read
     // again and the rows this run added are entered into it by the entry rules, so that neither
     // run loses a row. On success the merged table is written and becomes roll. False when the
-    // profile could not be written; roll is then left as it was.
+    // profile could not be written; roll is then left as it was. A name entered empty stays
+    // blank in roll; it is stored empty and reads as the placeholder at the next start.
     bool Save(CHonorRoll& roll);
 
     // The profile's file name.
     QString Location() const;
 
 private:
-    // Reads the stored table; false when the file was not read at all (too large, not a file).
-    bool ReadStored(CHonorRoll& roll);
-    bool WriteFile(const QString& file, const CHonorRoll& roll) const;
-    bool ReplaceRefused(const CHonorRoll& roll) const;
-
     QString m_strFile;
     // The table as it was last read from or written to the profile.
     CHonorRoll m_pStored;

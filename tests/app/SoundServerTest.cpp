@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -18,12 +19,16 @@
 #include <sys/prctl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -152,8 +157,8 @@ std::size_t Alignment(const Samples& heard, std::size_t onset, const Samples& cu
     return best;
 }
 
-// A private daemon and its recorder, shared by the tests of this program: Qt keeps its first
-// connection to a sound server for the life of the process.
+// A private daemon and its recorder, shared by the tests of this program. A test may stop the
+// daemon or kill it and start another on the same socket; the recording starts again with it.
 class CPulseServer : public ::testing::Environment {
 public:
     void SetUp() override
@@ -165,47 +170,14 @@ public:
         }
         ASSERT_TRUE(m_dir.isValid());
         const QString dir = m_dir.path();
-        const QString socket = dir + QStringLiteral("/native");
         // Nothing of the user's own sound setup is read or written.
         for (const char* name : {"XDG_RUNTIME_DIR", "PULSE_RUNTIME_PATH", "PULSE_STATE_PATH",
                                  "PULSE_CONFIG_PATH", "HOME"}) {
             qputenv(name, dir.toLocal8Bit());
         }
-        qputenv("PULSE_SERVER", ("unix:" + socket).toLocal8Bit());
+        qputenv("PULSE_SERVER", ("unix:" + Socket()).toLocal8Bit());
         qunsetenv("PIPEWIRE_REMOTE");
-
-        // A test killed half-way leaves neither behind.
-        for (QProcess* child : {&m_daemon, &m_recorder}) {
-            child->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-        }
-        // -n: none of the system's modules. Run as root it warns, without --system, and goes on.
-        m_daemon.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_daemon.setStandardOutputFile(QProcess::nullDevice());
-        m_daemon.start(QStringLiteral("pulseaudio"),
-                       {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
-                        QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"),
-                        QStringLiteral("--realtime=no"), QStringLiteral("--high-priority=no"),
-                        QStringLiteral("--log-level=error"), QStringLiteral("--disable-shm=yes"),
-                        QStringLiteral("--load=module-null-sink sink_name=brinefall rate=%1 "
-                                       "channels=1 format=s16le norewinds=1")
-                            .arg(kRate),
-                        QStringLiteral("--load=module-native-protocol-unix socket=%1 "
-                                       "auth-anonymous=1")
-                            .arg(socket)});
-        ASSERT_TRUE(m_daemon.waitForStarted(10000));
-        ASSERT_TRUE(WaitFor([&] { return QFile::exists(socket); }, 20000))
-            << "the sound server made no socket";
-
-        m_strRecording = dir + QStringLiteral("/monitor.raw");
-        m_recorder.setProcessChannelMode(QProcess::ForwardedChannels);
-        m_recorder.start(QStringLiteral("parec"),
-                         {QStringLiteral("--device=brinefall.monitor"), QStringLiteral("--raw"),
-                          QStringLiteral("--format=s16le"), QStringLiteral("--channels=1"),
-                          QStringLiteral("--rate=%1").arg(kRate),
-                          QStringLiteral("--latency-msec=20"), m_strRecording});
-        ASSERT_TRUE(m_recorder.waitForStarted(10000));
-        ASSERT_TRUE(WaitFor([&] { return Recorded().size() > Millis(200); }, 20000))
-            << "nothing is recorded from the sink's monitor";
+        Start();
     }
 
     void TearDown() override
@@ -213,6 +185,22 @@ public:
         Stop(m_recorder);
         Stop(m_daemon);
     }
+
+    // Kills the daemon outright, as a crash would, and starts a new one on the same socket.
+    // Returns once its recorder records, with the time its socket appeared.
+    std::chrono::steady_clock::time_point Restart()
+    {
+        ::kill(pid_t(m_daemon.processId()), SIGKILL);
+        m_daemon.waitForFinished(10000);
+        Stop(m_recorder);
+        QFile::remove(Socket());
+        StartDaemon();
+        const auto ready = std::chrono::steady_clock::now();
+        StartRecorder();
+        return ready;
+    }
+
+    pid_t DaemonPid() const { return pid_t(m_daemon.processId()); }
 
     // Everything recorded so far.
     Samples Recorded() const
@@ -227,12 +215,60 @@ public:
     std::string m_strMissing;
 
 private:
+    QString Socket() const { return m_dir.path() + QStringLiteral("/native"); }
+
+    void StartRecorder()
+    {
+        m_strRecording = m_dir.path() + QStringLiteral("/monitor-%1.raw").arg(++m_nRecordings);
+        m_recorder.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_recorder.start(QStringLiteral("parec"),
+                         {QStringLiteral("--device=brinefall.monitor"), QStringLiteral("--raw"),
+                          QStringLiteral("--format=s16le"), QStringLiteral("--channels=1"),
+                          QStringLiteral("--rate=%1").arg(kRate),
+                          QStringLiteral("--latency-msec=20"), m_strRecording});
+        ASSERT_TRUE(m_recorder.waitForStarted(10000));
+        ASSERT_TRUE(WaitFor([&] { return Recorded().size() > Millis(200); }, 20000))
+            << "nothing is recorded from the sink's monitor";
+    }
+
+    void Start()
+    {
+        // A test killed half-way leaves neither behind.
+        for (QProcess* child : {&m_daemon, &m_recorder}) {
+            child->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+        }
+        StartDaemon();
+        StartRecorder();
+    }
+
+    void StartDaemon()
+    {
+        // -n: none of the system's modules. Run as root it warns, without --system, and goes on.
+        m_daemon.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_daemon.setStandardOutputFile(QProcess::nullDevice());
+        m_daemon.start(QStringLiteral("pulseaudio"),
+                       {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
+                        QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"),
+                        QStringLiteral("--realtime=no"), QStringLiteral("--high-priority=no"),
+                        QStringLiteral("--log-level=error"), QStringLiteral("--disable-shm=yes"),
+                        QStringLiteral("--load=module-null-sink sink_name=brinefall rate=%1 "
+                                       "channels=1 format=s16le norewinds=1")
+                            .arg(kRate),
+                        QStringLiteral("--load=module-native-protocol-unix socket=%1 "
+                                       "auth-anonymous=1")
+                            .arg(Socket())});
+        ASSERT_TRUE(m_daemon.waitForStarted(10000));
+        ASSERT_TRUE(WaitFor([&] { return QFile::exists(Socket()); }, 20000))
+            << "the sound server made no socket";
+    }
+
     static void Stop(QProcess& process)
     {
         const qint64 pid = process.processId();
         if (pid <= 0) {
             return;
         }
+        ::kill(pid_t(pid), SIGCONT);
         ::kill(pid_t(pid), SIGTERM);
         if (!process.waitForFinished(10000)) {
             ::kill(pid_t(pid), SIGKILL);
@@ -244,6 +280,7 @@ private:
     QProcess m_daemon;
     QProcess m_recorder;
     QString m_strRecording;
+    int m_nRecordings = 0;
 };
 
 CPulseServer* g_pServer = nullptr;
@@ -319,6 +356,24 @@ protected:
                        FindSound(tail, tail.size() - Millis(1000)) == kNone;
             },
             boundMs);
+    }
+    // Plays a blast now and then until a sound is heard: the milliseconds that took, or -1.
+    int MsUntilHeard(int boundMs)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        const auto elapsed = [&] {
+            return int(std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::steady_clock::now() - start)
+                           .count());
+        };
+        Mark();
+        while (elapsed() < boundMs) {
+            m_sound->PlayCue(IDW_BLAST);
+            if (WaitFor([&] { return FindSound(Tail(), 0) != kNone; }, 250)) {
+                return elapsed();
+            }
+        }
+        return -1;
     }
     // The sound begins as the cue does; the backend may still cut its end.
     static bool StartsAs(const Samples& heard, const CHeard& sound, const Samples& cue)
@@ -446,6 +501,136 @@ TEST_F(SoundServerTest, EveryDropAfterSilenceIsHeardInARunOfPlay)
     EXPECT_LE(drops, expected + unsure);
     EXPECT_EQ(blasts, blastsPlayed);
     EXPECT_EQ(cut, 0);
+}
+
+// Stops the daemon, as a debugger or a starved machine would, and lets it go on at the latest
+// after a bound, so that a test whose cues wait on it still comes to an end.
+class CStoppedServer {
+public:
+    explicit CStoppedServer(pid_t pid) : m_pid(pid)
+    {
+        ::kill(m_pid, SIGSTOP);
+        m_watchdog = std::thread([this] {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (!m_resumed.wait_for(lock, std::chrono::seconds(20), [this] { return m_bResumed; })) {
+                m_bBoundRanOut = true;
+                ::kill(m_pid, SIGCONT);
+            }
+        });
+    }
+    ~CStoppedServer()
+    {
+        Resume();
+        m_watchdog.join();
+    }
+    // False when the bound had already let it go on.
+    bool Resume()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_bResumed) {
+            m_bResumed = true;
+            ::kill(m_pid, SIGCONT);
+            m_resumed.notify_all();
+        }
+        return !m_bBoundRanOut;
+    }
+
+private:
+    pid_t m_pid;
+    std::mutex m_mutex;
+    std::condition_variable m_resumed;
+    bool m_bResumed = false;
+    bool m_bBoundRanOut = false;
+    std::thread m_watchdog;
+};
+
+// The game's 35 ms timer on this thread, with cues as play gives them: drops, and a blast on
+// every eighth tick.
+class CTicker {
+public:
+    explicit CTicker(CSoundCues& sound)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, &sound] {
+            sound.PlayCue(m_nTicks % 8 == 0 ? IDW_BLAST : IDW_DROP);
+            ++m_nTicks;
+        });
+        m_timer.start(35);
+    }
+    int m_nTicks = 0;
+
+private:
+    QTimer m_timer;
+};
+
+// Ticks enough for a stream and then a new connection to run out of time with the server.
+constexpr int kTicksWhileStopped = 100;
+
+TEST_F(SoundServerTest, GameTicksWhileTheServerIsStoppedAndCuesAreHeardOnceItGoesOn)
+{
+    {
+        CStoppedServer stopped(g_pServer->DaemonPid());
+        CTicker ticker(*m_sound);
+        const bool ticked = WaitFor([&] { return ticker.m_nTicks >= kTicksWhileStopped; }, 15000);
+        const bool whileStopped = stopped.Resume();
+        ASSERT_TRUE(ticked && whileStopped)
+            << "ticks while the server was stopped: " << ticker.m_nTicks;
+    }
+    const int ms = MsUntilHeard(10000);
+    std::printf("heard %d ms after the server went on\n", ms);
+    ASSERT_GE(ms, 0) << "nothing was heard after the server went on";
+    ASSERT_TRUE(WaitForSounds(1, 10000));
+    const Samples heard = Tail();
+    EXPECT_TRUE(StartsAs(heard, Sounds(heard)[0], m_blast));
+}
+
+// Cues go on through the outage, as in play; the new server is used within about 2 s.
+TEST_F(SoundServerTest, CuesAreHeardSoonAfterTheServerIsKilledAndStartedAgain)
+{
+    auto ticker = std::make_unique<CTicker>(*m_sound);
+    ASSERT_TRUE(WaitFor([&] { return ticker->m_nTicks >= 10; }, 10000));
+    std::chrono::steady_clock::time_point ready;
+    ASSERT_NO_FATAL_FAILURE(ready = g_pServer->Restart());
+    Mark();
+    const bool heard = WaitFor([&] { return FindSound(Tail(), 0) != kNone; }, 10000);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - ready)
+                        .count();
+    std::printf("heard %lld ms after the new server made its socket\n", static_cast<long long>(ms));
+    ASSERT_TRUE(heard) << "nothing was heard from the new server";
+    // Within about 2 s; most of what is measured here is the recorder's own start.
+    EXPECT_LT(ms, 2000);
+    // The new recording may have begun inside a cue: once play has stopped and the server is
+    // quiet, one more cue shows that what the new server plays is the cue itself.
+    ticker.reset();
+    ASSERT_TRUE(WaitForStillness(10000));
+    Mark();
+    m_sound->PlayCue(IDW_BLAST);
+    ASSERT_TRUE(WaitForSounds(1, 10000));
+    const Samples sounds = Tail();
+    EXPECT_TRUE(StartsAs(sounds, Sounds(sounds)[0], m_blast));
+}
+
+// Exit cannot wait on a stopped server.
+TEST_F(SoundServerTest, SoundGoesAtOnceWhileTheServerIsStopped)
+{
+    CStoppedServer stopped(g_pServer->DaemonPid());
+    {
+        CTicker ticker(*m_sound);
+        ASSERT_TRUE(WaitFor([&] { return ticker.m_nTicks >= kTicksWhileStopped; }, 15000));
+    }
+    auto gone = std::make_shared<std::atomic<bool>>(false);
+    std::thread exiting([sound = m_sound.release(), gone] {
+        delete sound;
+        *gone = true;
+    });
+    const bool prompt = WaitFor([&] { return gone->load(); }, 5000);
+    if (prompt) {
+        exiting.join();
+    } else {
+        exiting.detach();
+    }
+    EXPECT_TRUE(prompt) << "the sound object was not gone within 5 s";
+    EXPECT_TRUE(stopped.Resume()) << "cues waited on the stopped server";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "dialogs/QtChineseTexts.h"
 
 #include <QAbstractButton>
+#include <QCommandLineParser>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -71,6 +72,34 @@ TEST(QtChineseTexts, StandardButtonsAndTheEditMenuAreChineseWithOrWithoutQtsCata
         EXPECT_EQ(ButtonTexts(buttons), okCancel) << source.what;
         QLineEdit edit;
         EXPECT_EQ(EditMenuTexts(edit), editMenu) << source.what;
+
+        // The command line's frame and its errors, which --help and a mistyped option show.
+        QCommandLineParser parser;
+        parser.addVersionOption();
+        parser.addOption(
+            QCommandLineOption(QStringLiteral("seed"), QString(), QStringLiteral("n")));
+        const QString help = parser.helpText();
+        EXPECT_TRUE(help.startsWith(QStringLiteral("用法："))) << source.what;
+        EXPECT_TRUE(help.contains(QStringLiteral(" [选项]\n"))) << source.what;
+        EXPECT_TRUE(help.contains(QStringLiteral("\n选项：\n"))) << source.what;
+        EXPECT_TRUE(help.contains(QStringLiteral("显示版本信息。"))) << source.what;
+        struct {
+            QStringList arguments;
+            QString error;
+        } const mistakes[] = {
+            {{QStringLiteral("brinefall"), QStringLiteral("--bogus")},
+             QStringLiteral("未知选项“bogus”。")},
+            {{QStringLiteral("brinefall"), QStringLiteral("--bogus"), QStringLiteral("--wrong")},
+             QStringLiteral("未知选项：bogus, wrong。")},
+            {{QStringLiteral("brinefall"), QStringLiteral("--seed")},
+             QStringLiteral("“--seed”之后缺少值。")},
+            {{QStringLiteral("brinefall"), QStringLiteral("--version=2")},
+             QStringLiteral("“--version”之后的异常值。")},
+        };
+        for (const auto& mistake : mistakes) {
+            EXPECT_FALSE(parser.parse(mistake.arguments));
+            EXPECT_EQ(parser.errorText(), mistake.error) << source.what;
+        }
     }
 
     // Without them Qt speaks English: the checks above can tell.

@@ -77,6 +77,20 @@ paused() {
 until_true paused || fail "no pause message after F2 F3"
 
 kill -STOP "$game_pid"
+# The reference is what the stopped program left on the screen: the start banner is yellow too,
+# so the first yellow shot may precede the pause's own frame. Requests the program sent before
+# it stopped may still be on their way through the server: two equal shots in a row settle it.
+stopped_field() {
+    shot stopped || return 1
+    convert "$work/stopped.png" -crop "500x350+0+$top" +repage "$work/stopped-field.png" || return 1
+    if [[ -f $work/paused-field.png ]] &&
+        [[ $(compare -metric AE "$work/paused-field.png" "$work/stopped-field.png" null: 2>&1) == 0 ]]; then
+        return 0
+    fi
+    mv "$work/stopped-field.png" "$work/paused-field.png"
+    return 1
+}
+until_true stopped_field || fail "the stopped program's field kept changing"
 xdotool windowminimize --sync "$wid" || fail "the window manager did not minimize the window"
 xdotool windowactivate "$wid" 2> /dev/null
 viewable() { xwininfo -id "$wid" 2> /dev/null | grep -q 'Map State: IsViewable'; }

@@ -3,9 +3,12 @@
 //                                                typed; "hold" prints "shown" once the honor roll
 //                                                shows and waits there to be killed
 //   race <profile> <go-file> <name> <points>...  once go-file exists, enters and saves each result
+//   churn <profile> <name> <first-points>        enters and saves ever higher results, printing
+//                                                "saved <points>" after each save that held
 #include "ModalAnswers.h"
 
 #include "honor/HonorServices.h"
+#include "honor/HonorStore.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -83,6 +86,23 @@ int Race(int argc, char** argv)
     return 0;
 }
 
+int Churn(int argc, char** argv)
+{
+    if (argc != 5) {
+        return 2;
+    }
+    CHonorStore store(QString::fromLocal8Bit(argv[2]));
+    CHonorRoll roll;
+    store.Load(roll);
+    for (int points = std::atoi(argv[4]);; ++points) {
+        EnterHonorResult(roll, FindHonorPlace(roll, points), argv[3], 3, points, "01/02/2024");
+        if (store.Save(roll)) {
+            std::printf("saved %d\n", points);
+            std::fflush(stdout);
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -93,6 +113,9 @@ int main(int argc, char** argv)
     if (argc > 1 && std::strcmp(argv[1], "race") == 0) {
         return Race(argc, argv);
     }
-    std::fprintf(stderr, "usage: %s enter|race ...\n", argv[0]);
+    if (argc > 1 && std::strcmp(argv[1], "churn") == 0) {
+        return Churn(argc, argv);
+    }
+    std::fprintf(stderr, "usage: %s enter|race|churn ...\n", argv[0]);
     return 2;
 }

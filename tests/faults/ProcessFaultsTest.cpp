@@ -1,6 +1,8 @@
 #include "honor/HonorStore.h"
+#include "honor/ProfileFile.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -50,41 +52,112 @@ TEST(KilledRun, ResultEnteredJustBeforeAKillIsThereAtTheNextStart)
     EXPECT_STREQ(roll[1].m_szName, "暂无");
 }
 
-TEST(RacingRuns, RunsSavingAtOnceLoseNoRowOfEither)
+TEST(RacingRuns, RunsSavingAtOnceLoseNoRow)
 {
-    // Five runs enter two results each, all at the same moment: ten rows, every one kept.
-    const int runs = 5;
-    for (int round = 0; round < 3; ++round) {
-        QTemporaryDir dir;
-        const QString profile = dir.filePath(QStringLiteral("brinefall.conf"));
-        const QString go = dir.filePath(QStringLiteral("go"));
-        std::vector<std::unique_ptr<QProcess>> children;
-        std::vector<int> expected;
-        for (int c = 0; c < runs; ++c) {
-            const int first = 1000 + 10 * c, second = 1005 + 10 * c;
-            expected.push_back(first);
-            expected.push_back(second);
-            children.push_back(std::make_unique<QProcess>());
-            children.back()->start(Child(), {"race", profile, go, QStringLiteral("run%1").arg(c),
-                                             QString::number(first), QString::number(second)});
-            ASSERT_TRUE(children.back()->waitForStarted(10000));
-        }
-        QFile(go).open(QIODevice::WriteOnly);
-        for (auto& child : children) {
-            ASSERT_TRUE(child->waitForFinished(30000));
-            EXPECT_EQ(child->exitCode(), 0) << child->readAllStandardError().toStdString();
-        }
+    // Every run enters its results at the same moment: the ten best of all are kept.
+    const struct {
+        int runs, results;
+    } cases[] = {{5, 2}, {16, 1}, {20, 1}};
+    for (const auto& c : cases) {
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(testing::Message() << c.runs << " runs, round " << round);
+            QTemporaryDir dir;
+            const QString profile = dir.filePath(QStringLiteral("brinefall.conf"));
+            const QString go = dir.filePath(QStringLiteral("go"));
+            std::vector<std::unique_ptr<QProcess>> children;
+            std::vector<int> expected;
+            for (int r = 0; r < c.runs; ++r) {
+                QStringList args{"race", profile, go, QStringLiteral("run%1").arg(r)};
+                for (int k = 0; k < c.results; ++k) {
+                    expected.push_back(1000 + 10 * r + 5 * k);
+                    args << QString::number(expected.back());
+                }
+                children.push_back(std::make_unique<QProcess>());
+                children.back()->start(Child(), args);
+                ASSERT_TRUE(children.back()->waitForStarted(10000));
+            }
+            QFile(go).open(QIODevice::WriteOnly);
+            for (auto& child : children) {
+                ASSERT_TRUE(child->waitForFinished(60000));
+                EXPECT_EQ(child->exitCode(), 0);
+                EXPECT_EQ(child->readAllStandardError().toStdString(), "");
+            }
 
-        std::sort(expected.rbegin(), expected.rend());
-        const CNextStart next(profile);
-        const CHonorRoll& roll = next.roll;
-        for (int i = 0; i < kHonorRows; ++i) {
-            EXPECT_EQ(roll[i].m_nPoints, expected[i]) << "round " << round << ", row " << i;
-            EXPECT_EQ(std::string(roll[i].m_szName),
-                      "run" + std::to_string((expected[i] - 1000) / 10))
-                << "round " << round << ", row " << i;
+            std::sort(expected.rbegin(), expected.rend());
+            const CNextStart next(profile);
+            for (int i = 0; i < kHonorRows; ++i) {
+                EXPECT_EQ(next.roll[i].m_nPoints, expected[i]) << "row " << i;
+                EXPECT_EQ(std::string(next.roll[i].m_szName),
+                          "run" + std::to_string((expected[i] - 1000) / 10))
+                    << "row " << i;
+            }
         }
     }
+}
+
+TEST(KilledRun, SavesKilledMidwayLoseNoSavedRowAndLeaveNothingBehind)
+{
+    QTemporaryDir dir;
+    const QString profile = dir.filePath(QStringLiteral("brinefall.conf"));
+    QDir().mkpath(dir.filePath(QStringLiteral("tmp")));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), dir.filePath(QStringLiteral("tmp")));
+    std::vector<int> saved;  // results a run said were saved before it was killed
+    const auto take = [&saved](std::string& out) {
+        for (std::size_t end; (end = out.find('\n')) != std::string::npos; out.erase(0, end + 1)) {
+            if (out.compare(0, 6, "saved ") == 0) {
+                saved.push_back(std::stoi(out.substr(6, end - 6)));
+            }
+        }
+    };
+    for (int kill = 0; kill < 24; ++kill) {
+        SCOPED_TRACE(testing::Message() << "kill " << kill);
+        QProcess run;
+        run.setProcessEnvironment(env);
+        run.start(Child(), {"churn", profile, QStringLiteral("k%1").arg(kill),
+                            QString::number(100000 * (kill + 1))});
+        ASSERT_TRUE(run.waitForStarted(10000));
+        // Killed after a few saves, so in the middle of the next one, at a point that varies.
+        const std::size_t wanted = saved.size() + 1 + kill % 4;
+        std::string out;
+        while (saved.size() < wanted && run.waitForReadyRead(20000)) {
+            out += run.readAllStandardOutput().toStdString();
+            take(out);
+        }
+        ASSERT_GE(saved.size(), wanted) << run.readAllStandardError().toStdString();
+        ::kill(static_cast<pid_t>(run.processId()), SIGKILL);
+        ASSERT_TRUE(run.waitForFinished(10000));
+        out += run.readAllStandardOutput().toStdString();
+        take(out);
+    }
+
+    std::sort(saved.rbegin(), saved.rend());
+    CHonorStore store(profile);
+    CHonorRoll roll;
+    store.Load(roll);
+    // A saved result may only have been pushed out by ten higher ones (a killed run's last
+    // save may have held without its word reaching us).
+    for (int i = 0; i < kHonorRows; ++i) {
+        const bool found = std::any_of(roll, roll + kHonorRows, [&](const CHonorRecord& row) {
+            return row.m_nPoints == saved[i];
+        });
+        EXPECT_TRUE(found || roll[kHonorRows - 1].m_nPoints > saved[i])
+            << "saved result " << saved[i] << " is lost";
+        if (i > 0) {
+            EXPECT_GE(roll[i - 1].m_nPoints, roll[i].m_nPoints);
+        }
+    }
+
+    // The next save takes over at once, and nothing of the killed runs is left.
+    EnterHonorResult(roll, 0, "last", 4, 99999999, "01/02/2024");
+    QElapsedTimer took;
+    took.start();
+    ASSERT_TRUE(store.Save(roll));
+    EXPECT_LT(took.elapsed(), CProfileFile::kLockWaitMs);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              (QStringList{"brinefall.conf", "brinefall.conf.lock", "tmp"}));
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("tmp"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList());
 }
 
 TEST(WholeGame, StartsAndKeepsRunningWithoutSoundDeviceOrFonts)
@@ -122,9 +195,9 @@ TEST(NoDisplay, ExitsWithOneLineNamingTheMissingVariable)
         const char* platform;  // QT_QPA_PLATFORM, or nullptr for none
         const char* missing;
     };
-    for (const CCase& c : {CCase{nullptr, "neither DISPLAY nor WAYLAND_DISPLAY is set"},
-                           CCase{"xcb", "DISPLAY is not set"},
-                           CCase{"wayland", "WAYLAND_DISPLAY is not set"}}) {
+    for (const CCase& c : {CCase{nullptr, "DISPLAY 和 WAYLAND_DISPLAY 都没有设置"},
+                           CCase{"xcb", "DISPLAY 没有设置"},
+                           CCase{"wayland", "WAYLAND_DISPLAY 没有设置"}}) {
         SCOPED_TRACE(c.platform ? c.platform : "(no platform)");
         QTemporaryDir dir;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -142,9 +215,8 @@ TEST(NoDisplay, ExitsWithOneLineNamingTheMissingVariable)
         EXPECT_EQ(game.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(game.exitCode(), 1);
         const QString err = QString::fromUtf8(game.readAllStandardError());
-        EXPECT_EQ(err, QStringLiteral("brinefall: needs a graphical desktop session (X11 or "
-                                      "Wayland), but %1.\n")
-                           .arg(QString::fromLatin1(c.missing)));
+        EXPECT_EQ(err, QStringLiteral("brinefall: 需要图形桌面会话（X11 或 Wayland），但 %1。\n")
+                           .arg(QString::fromUtf8(c.missing)));
         EXPECT_FALSE(QDir(dir.path()).exists(QStringLiteral(".config"))) << "it wrote a profile";
     }
 }

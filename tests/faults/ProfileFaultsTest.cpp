@@ -1,16 +1,22 @@
 #include "honor/HonorServices.h"
 #include "honor/HonorStore.h"
+#include "honor/ProfileFile.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <string>
 
@@ -146,7 +152,7 @@ TEST_F(ProfileFaults, MissingProfileFoldersAreMadeAtTheFirstSave)
     ExpectRows(next.m_pHonorRoll, {{"首次", 10}, {"暂无", 0}});
 }
 
-TEST_F(ProfileFaults, DamagedProfileReadsWhatItCanAndIsRewrittenOnlyWithAResult)
+TEST_F(ProfileFaults, DamagedProfileReadsWhatItCanAndIsKeptBesideWhenAResultIsSaved)
 {
     const QByteArray table = StoredTable({{"甲", 300}, {"乙", 200}});
     QByteArray huge = table;
@@ -158,18 +164,19 @@ TEST_F(ProfileFaults, DamagedProfileReadsWhatItCanAndIsRewrittenOnlyWithAResult)
         const char* what;
         QByteArray bytes;
         std::vector<std::pair<const char*, int>> read;  // what a load finds
-        int toldNotRead;
+        bool keptBeside;  // not a file of ours: kept under a new name at the first save
     } cases[] = {
         // Cut inside the second row's points: what came before the cut is read as it was.
-        {"truncated", table.left(table.indexOf("Points1=") + 9), {{"甲", 300}, {"乙", 2}}, 0},
+        {"truncated", table.left(table.indexOf("Points1=") + 9), {{"甲", 300}, {"乙", 2}}, false},
         {"binary", QByteArray("\x01\x00\xff\xfe[\x00=\x01\n\x89\x02\r\n\xe8\x8d=\\\"", 17),
-         {{"暂无", 0}}, 0},
-        // Too large to be a table of ours: not even its valid start is read.
-        {"huge", huge, {{"暂无", 0}, {"暂无", 0}}, 1},
+         {{"暂无", 0}}, true},
+        // Too large to be a table of ours: its start is read all the same.
+        {"huge", huge, {{"甲", 300}, {"乙", 200}}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const QString profile = Path(c.what);
+        const QString beside = profile + ".unreadable-1";
         WriteBytes(profile, c.bytes);
 
         // A run that enters nothing leaves the file as it was.
@@ -181,25 +188,34 @@ TEST_F(ProfileFaults, DamagedProfileReadsWhatItCanAndIsRewrittenOnlyWithAResult)
             run.SaveHonorRoll(m_world);
             const std::string said = testing::internal::GetCapturedStderr();
             ExpectRows(run.m_pHonorRoll, c.read);
-            EXPECT_EQ(Count(said, "is not read: it is too large"), c.toldNotRead) << said;
-            EXPECT_EQ(Count(said, "cannot write"), 0) << said;
-            if (c.toldNotRead) {
+            EXPECT_EQ(said, "");
+            if (c.keptBeside) {
                 EXPECT_EQ(ReadBytes(profile), c.bytes);
             }
         }
-        // A run with a result writes a sound table that the next run reads.
+        // A run with a result writes a sound table that the next run reads; a file that was
+        // not ours is kept beside it, byte for byte, and the player is told where.
         {
             CHonorServices run(profile);
             run.LoadHonorRoll(m_world);
+            testing::internal::CaptureStderr();
             EnterAndSave(run, m_world, "新", 250);
+            run.SaveHonorRoll(m_world);
+            const std::string said = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(Count(said, "kept as " + beside.toStdString()), c.keptBeside ? 1 : 0) << said;
+            EXPECT_EQ(Count(said, profile.toStdString() + " cannot be read"), c.keptBeside ? 1 : 0) << said;
+            EXPECT_EQ(Count(said, "cannot write"), 0) << said;
+            EXPECT_EQ(QFileInfo::exists(beside), c.keptBeside);
+            if (c.keptBeside) {
+                EXPECT_EQ(ReadBytes(beside), c.bytes);
+            }
             CHonorServices next(profile);
             next.LoadHonorRoll(m_world);
-            EXPECT_STREQ(next.m_pHonorRoll[0].m_szName, c.read[0].second > 250 ? c.read[0].first : "新");
-            bool found = false;
-            for (const CHonorRecord& row : next.m_pHonorRoll) {
-                found = found || (std::string(row.m_szName) == "新" && row.m_nPoints == 250);
-            }
-            EXPECT_TRUE(found);
+            std::vector<std::pair<const char*, int>> expected = c.read;
+            expected.insert(std::find_if(expected.begin(), expected.end(),
+                                         [](const auto& row) { return row.second < 250; }),
+                            {"新", 250});
+            ExpectRows(next.m_pHonorRoll, expected);
             EXPECT_LT(QFileInfo(profile).size(), 4096);
         }
     }
@@ -249,4 +265,180 @@ TEST_F(ProfileFaults, MergedResultsPushTheLowestRowsOutOfAFullTable)
     ExpectRows(next.m_pHonorRoll, {{"r0", 900}, {"A", 850}, {"r1", 800}, {"r2", 700},
                                    {"r3", 600}, {"r4", 500}, {"r5", 400}, {"r6", 300},
                                    {"r7", 200}, {"r8", 100}});
+}
+
+namespace {
+
+ssize_t NoSpace(int, const void*, std::size_t)
+{
+    errno = ENOSPC;
+    return -1;
+}
+
+// A small file system of the test's own, unmounted whatever happens.
+struct CSmallFileSystem {
+    explicit CSmallFileSystem(const QString& folder) : path(QFile::encodeName(folder))
+    {
+        mounted = ::geteuid() == 0 &&
+                  ::mount("tmpfs", path.constData(), "tmpfs", 0, "size=64k,mode=0700") == 0;
+    }
+    ~CSmallFileSystem()
+    {
+        if (mounted) {
+            ::umount2(path.constData(), MNT_DETACH);
+        }
+    }
+    QByteArray path;
+    bool mounted = false;
+};
+
+}  // namespace
+
+TEST_F(ProfileFaults, FullFileSystemLeavesTheOldFileAndTheNextSaveHoldsOnceThereIsSpace)
+{
+    for (const bool realFileSystem : {false, true}) {
+        SCOPED_TRACE(realFileSystem ? "a full file system" : "an injected write failure");
+        const QString folder = Path(realFileSystem ? "small" : "injected");
+        QDir().mkpath(folder);
+        const CSmallFileSystem small(folder);
+        if (realFileSystem && !small.mounted) {
+            continue;  // mounting needs root; the injected failure stands in for it
+        }
+        const QString profile = folder + "/brinefall.conf";
+        WriteBytes(profile, StoredTable({{"旧", 500}}) + "\n[Window]\nScale=2\n");
+        const QByteArray old = ReadBytes(profile);
+        CHonorServices run(profile);
+        run.LoadHonorRoll(m_world);
+        CProfileFile(profile).RemoveLeftovers();  // its lock file is made while there is room
+
+        const QString filler = folder + "/filler";
+        if (realFileSystem) {
+            QFile fill(filler);
+            ASSERT_TRUE(fill.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            while (fill.write(QByteArray(512, 'f')) > 0) {
+            }
+        } else {
+            CProfileFile::SetWriteFunction(NoSpace);
+        }
+        testing::internal::CaptureStderr();
+        EnterAndSave(run, m_world, "新", 900);  // at the entry
+        run.SaveHonorRoll(m_world);              // at teardown
+        const bool scaleSaved = CProfileFile(profile).Update([](CProfileDoc& doc) {
+            doc.Set("Window", {{"Scale", "3"}});
+            return true;
+        });
+        const std::string said = testing::internal::GetCapturedStderr();
+        CProfileFile::SetWriteFunction(nullptr);
+
+        EXPECT_FALSE(scaleSaved);
+        EXPECT_EQ(ReadBytes(profile), old);
+        EXPECT_EQ(Count(said, "cannot write the honor roll"), 1) << said;
+        ExpectRows(run.m_pHonorRoll, {{"新", 900}, {"旧", 500}});
+        QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        left.removeAll("filler");
+        EXPECT_EQ(left, (QStringList{"brinefall.conf", "brinefall.conf.lock"}));
+
+        QFile::remove(filler);
+        run.SaveHonorRoll(m_world);  // space again: the next save holds
+        CHonorServices next(profile);
+        next.LoadHonorRoll(m_world);
+        ExpectRows(next.m_pHonorRoll, {{"新", 900}, {"旧", 500}, {"暂无", 0}});
+        EXPECT_TRUE(ReadBytes(profile).contains("[Window]\nScale=2\n"));
+    }
+}
+
+TEST_F(ProfileFaults, LockFilesOfKilledRunsAreTakenOverAndAnUnusableOneFailsAtOnce)
+{
+    QProcess gone;  // a process that has ended: its id names no live run
+    gone.start(QStringLiteral("/bin/true"), {});
+    ASSERT_TRUE(gone.waitForFinished(10000));
+    const QByteArray deadPid = QByteArray::number(static_cast<qint64>(gone.processId()));
+    const struct {
+        const char* what;
+        std::function<void(const QString& profile)> make;
+        bool saves;
+    } cases[] = {
+        {"empty lock files of a killed run",
+         [](const QString& p) {
+             WriteBytes(p + ".lock", "");
+             WriteBytes(p + ".merge.lock", "");
+         },
+         true},
+        {"an older version's lock naming an ended process",
+         [&deadPid](const QString& p) { WriteBytes(p + ".merge.lock", deadPid + "\nbrinefall\nhost\n"); }, true},
+        {"a folder at the lock path", [](const QString& p) { QDir().mkpath(p + ".lock"); }, false},
+        {"a dangling symlink at the lock path",
+         [](const QString& p) { QFile::link(p + ".nowhere/x", p + ".lock"); }, false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir().mkpath(Path("locks") + QString::number(++n));
+        const QString profile = Path("locks") + QString::number(n) + "/brinefall.conf";
+        WriteBytes(profile, StoredTable({{"旧", 500}}));
+        c.make(profile);
+        CHonorServices run(profile);
+        testing::internal::CaptureStderr();
+        QElapsedTimer took;
+        took.start();
+        run.LoadHonorRoll(m_world);
+        EnterAndSave(run, m_world, "新", 900);
+        EnterAndSave(run, m_world, "又", 800);
+        const qint64 elapsed = took.elapsed();
+        const std::string said = testing::internal::GetCapturedStderr();
+
+        // Neither a lock of a killed run nor an unusable one is waited for.
+        EXPECT_LT(elapsed, CProfileFile::kLockWaitMs);
+        EXPECT_EQ(Count(said, "cannot write the honor roll"), c.saves ? 0 : 1) << said;
+        ExpectRows(run.m_pHonorRoll, {{"新", 900}, {"又", 800}, {"旧", 500}});
+        CHonorServices next(profile);
+        next.LoadHonorRoll(m_world);
+        ExpectRows(next.m_pHonorRoll, c.saves ? std::vector<std::pair<const char*, int>>{{"新", 900}, {"又", 800}, {"旧", 500}}
+                                              : std::vector<std::pair<const char*, int>>{{"旧", 500}, {"暂无", 0}});
+        EXPECT_FALSE(QFileInfo::exists(profile + ".merge.lock"));
+    }
+}
+
+TEST_F(ProfileFaults, LeftoversOfKilledRunsAreRemovedAtTheNextStartAndNothingElse)
+{
+    const QString folder = Path("profile");
+    const QString tmp = Path("tmp");
+    QDir().mkpath(folder);
+    QDir().mkpath(tmp);
+    const QString profile = folder + "/brinefall.conf";
+    WriteBytes(profile, StoredTable({{"旧", 500}}));
+    const QStringList gone = {"brinefall.conf.new-123-4", "brinefall.conf.new", "brinefall.conf.AbCdEf",
+                              "brinefall.conf.merge.lock"};
+    const QStringList kept = {"brinefall.conf", "brinefall.conf.backup", "brinefall.conf.unreadable-1",
+                              "brinefall.conf.HeLdIt", "brinefall.conf.lock", "brinefall.conf.new-1-x"};
+    for (const QString& name : gone + kept) {
+        if (name != "brinefall.conf") {
+            WriteBytes(folder + "/" + name, "[x]\n");
+        }
+    }
+    for (const char* name : {"brinefall.QwErTy", "brinefall.HoLdMe", "brinefall.backup", "other.AbCdEf"}) {
+        WriteBytes(tmp + "/" + name, "");
+    }
+    // Held open by a live process (this one): still in use, so not ours to remove.
+    QFile heldBeside(folder + "/brinefall.conf.HeLdIt"), heldInTmp(tmp + "/brinefall.HoLdMe");
+    ASSERT_TRUE(heldBeside.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(heldInTmp.open(QIODevice::ReadOnly));
+
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    const bool hadTmp = qEnvironmentVariableIsSet("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(tmp));
+    CHonorServices run(profile);
+    run.LoadHonorRoll(m_world);
+    if (hadTmp) {
+        qputenv("TMPDIR", oldTmp);
+    } else {
+        qunsetenv("TMPDIR");
+    }
+
+    QStringList expected = kept;
+    expected.sort();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+    EXPECT_EQ(QDir(tmp).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{"brinefall.HoLdMe", "brinefall.backup", "other.AbCdEf"}));
+    ExpectRows(run.m_pHonorRoll, {{"旧", 500}});
 }

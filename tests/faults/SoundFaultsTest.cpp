@@ -4,8 +4,6 @@
 #include "ui/window/MainWindow.h"
 #include "ui/window/ShellServices.h"
 
-#include <QAudioDevice>
-#include <QMediaDevices>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -27,8 +25,6 @@ public:
 
 TEST(NoSoundDevice, CuesGoNowhereAndTheGamePlaysOn)
 {
-    ASSERT_TRUE(QMediaDevices::audioOutputs().isEmpty())
-        << "an audio output exists here, so this run proves nothing";
     CSoundCues sound;
     CCountingHooks hooks(&sound);
     CShellServices shell;
@@ -53,4 +49,5 @@ TEST(NoSoundDevice, CuesGoNowhereAndTheGamePlaysOn)
         }
         QTest::qWait(5);
     }
+    EXPECT_EQ(sound.Connections(), 0) << "a sound server answered here, so this run proves nothing";
 }

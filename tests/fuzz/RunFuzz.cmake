@@ -1,7 +1,20 @@
-# Builds the profile fuzzer with clang and runs it for a bounded time over the committed cases.
-# Fails on any crash, sanitizer report or broken row. Inputs it finds go to the build tree, not
-# to the committed corpus.
-#   cmake -DSOURCE_DIR=... -DBUILD_DIR=... -DCORPUS=... -DSECONDS=45 -P RunFuzz.cmake
+# Builds the profile fuzzer with clang and runs it over the committed cases. Fails on any crash,
+# sanitizer report or broken row. Inputs it finds go to the build tree, not to the committed
+# corpus.
+#   cmake -DSOURCE_DIR=... -DBUILD_DIR=... -DCORPUS=... -DSEED=1 -DRUNS=8000 -P RunFuzz.cmake
+# The tests run a fixed number of inputs from a fixed seed, so that a run fails or passes the
+# same way every time. For a longer search, by time and from a seed of its own:
+#   cmake -DSOURCE_DIR=$PWD -DBUILD_DIR=$PWD/build-fuzz -DCORPUS=$PWD/tests/fuzz/corpus \
+#         -DRUNS=0 -DSEED=0 -DSECONDS=600 -P tests/fuzz/RunFuzz.cmake
+if(NOT DEFINED SEED)
+    set(SEED 1)
+endif()
+if(NOT DEFINED RUNS)
+    set(RUNS 8000)
+endif()
+if(NOT DEFINED SECONDS)
+    set(SECONDS 0)
+endif()
 include(ProcessorCount)
 ProcessorCount(jobs)
 if(jobs EQUAL 0)
@@ -33,7 +46,8 @@ if(NOT DEFINED ENV{QT_QPA_PLATFORM})
 endif()
 execute_process(
     COMMAND ${BUILD_DIR}/brinefall_profile_fuzzer
-            -max_total_time=${SECONDS} -rss_limit_mb=2048 -timeout=20 -max_len=8192
+            -seed=${SEED} -runs=${RUNS} -max_total_time=${SECONDS}
+            -rss_limit_mb=2048 -timeout=20 -max_len=2200000
             -artifact_prefix=${BUILD_DIR}/ -print_final_stats=1
             ${found} ${CORPUS}
     OUTPUT_VARIABLE log ERROR_VARIABLE log RESULT_VARIABLE rc)

@@ -77,7 +77,7 @@ TEST_F(HonorStoreTest, StoredValuesAreTakenAsTheyAreOrReadAsTheirPlaceholders)
     Store("Stage2", "2x");
     Store("Points2", "abc");
     Store("Name3", QStringList{"a", "b"});
-    Store("Points3", 500);  // rows are not sorted on reading
+    Store("Points3", 500);  // read into its place by points, above the empty rows
     Store("Name4", QString(30, QLatin1Char('n')));
     Store("Name5", "a荣誉榜前十名荣誉榜前十名");
     Store("Date5", "2011年03月05日");
@@ -94,14 +94,14 @@ TEST_F(HonorStoreTest, StoredValuesAreTakenAsTheyAreOrReadAsTheirPlaceholders)
     EXPECT_STREQ(roll[0].m_szDate, "05/03/2011");
     EXPECT_EQ(m_world.m_nHighScore, 98765);
 
-    EXPECT_STREQ(roll[1].m_szName, "暂无");
-    EXPECT_EQ(roll[1].m_nStageNo, 1);
-    EXPECT_EQ(roll[1].m_nPoints, 0);
-    EXPECT_STREQ(roll[1].m_szDate, "暂无");
+    EXPECT_STREQ(roll[1].m_szName, "暂无");  // stored as row 3
+    EXPECT_EQ(roll[1].m_nPoints, 500);
+    EXPECT_STREQ(roll[2].m_szName, "暂无");  // stored as row 1, and every row below keeps its order
     EXPECT_EQ(roll[2].m_nStageNo, 1);
     EXPECT_EQ(roll[2].m_nPoints, 0);
-    EXPECT_STREQ(roll[3].m_szName, "暂无");
-    EXPECT_EQ(roll[3].m_nPoints, 500);
+    EXPECT_STREQ(roll[2].m_szDate, "暂无");
+    EXPECT_EQ(roll[3].m_nStageNo, 1);
+    EXPECT_EQ(roll[3].m_nPoints, 0);
 
     // Too long for their fields: cut at a character boundary.
     EXPECT_EQ(std::string(roll[4].m_szName), std::string(CHonorRecord::kNameSize - 1, 'n'));
@@ -149,16 +149,17 @@ TEST_F(HonorStoreTest, ChangedTableIsWrittenAtTeardownAndReadBackByTheNextRun)
 TEST_F(HonorStoreTest, NoControlCharacterIsEverStored)
 {
     // Written by hand, or by a run that took a name as it was pasted.
-    Store("Name3", "two\nlines");
-    Store("Name4", "a\tb\x1B");
-    Store("Name5", "\nlost");
-    Store("Points3", 300);
-    Store("Points4", 200);
+    Store("Name0", "two\nlines");
+    Store("Name1", "a\tb\x1B");
+    Store("Name2", "\nlost");
+    Store("Points0", 300);
+    Store("Points1", 200);
+    Store("Points2", 100);
     CHonorServices services(Profile());
     services.LoadHonorRoll(m_world);
-    EXPECT_STREQ(services.m_pHonorRoll[3].m_szName, "two");
-    EXPECT_STREQ(services.m_pHonorRoll[4].m_szName, "ab");
-    EXPECT_STREQ(services.m_pHonorRoll[5].m_szName, "暂无");  // nothing is left of it
+    EXPECT_STREQ(services.m_pHonorRoll[0].m_szName, "two");
+    EXPECT_STREQ(services.m_pHonorRoll[1].m_szName, "ab");
+    EXPECT_STREQ(services.m_pHonorRoll[2].m_szName, "暂无");  // nothing is left of it
 
     EnterHonorResult(services.m_pHonorRoll, 0, "line\r\nbreak", 2, 900, "05/03/2011\n");
     m_world.m_bHonorDirty = 1;
@@ -174,8 +175,8 @@ TEST_F(HonorStoreTest, NoControlCharacterIsEverStored)
     profile.beginGroup(QString::fromUtf8(s_szSection));
     EXPECT_EQ(profile.value("Name0").toString(), "line");
     EXPECT_EQ(profile.value("Date0").toString(), "05/03/2011");
-    EXPECT_EQ(profile.value("Name4").toString(), "two");
-    EXPECT_EQ(profile.value("Name5").toString(), "ab");
+    EXPECT_EQ(profile.value("Name1").toString(), "two");
+    EXPECT_EQ(profile.value("Name2").toString(), "ab");
 }
 
 // Another run's save can leave the file with the size and time stamp that this run last saw
