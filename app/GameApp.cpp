@@ -80,6 +80,16 @@ bool CGameApp::InitInstance()
     options.oSeed = m_options.oSeed;
     options.nScale = m_options.oScale ? *m_options.oScale : LoadWindowScale();
     m_window = std::make_unique<CMainWindow>(m_shell, *m_hooks, options);
+    // A size the screen cannot hold is lowered to the largest that fits, and said so.
+    if (m_window->Scale() < options.nScale) {
+        const QByteArray line =
+            QStringLiteral("brinefall: %1\n")
+                .arg(QCoreApplication::translate("CGameApp", "屏幕放不下 %1 倍大小，改用 %2 倍。")
+                         .arg(options.nScale)
+                         .arg(m_window->Scale()))
+                .toUtf8();
+        std::fputs(line.constData(), stderr);
+    }
     QObject::connect(m_window.get(), &CMainWindow::closed, &m_app, &QCoreApplication::quit);
     // Told once: a full disk would otherwise repeat the line at every key press.
     QObject::connect(m_window.get(), &CMainWindow::scaleChosen, [told = false](int n) mutable {

@@ -5,6 +5,7 @@
 #include "session/Controls.h"
 #include "session/GameSession.h"
 #include "ui/render/QtGameHost.h"
+#include "ui/window/WindowKeys.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -17,6 +18,7 @@
 class CShellServices;
 class CWindowPad;
 class QAction;
+class QLabel;
 
 // What the application plugs into the window besides the honor roll and the information
 // dialogs: the sound and the stage-select dialog.
@@ -75,6 +77,17 @@ public:
     // would not fit on its screen's available area.
     bool SetScale(int n);
     bool ScaleFits(int n) const;
+    // The window's own keys: the scale, mute and fullscreen.
+    void OnWindowKey(EWindowKey key);
+    // The field on the whole screen at the largest whole scale that fits, centred on black;
+    // back in the window at its scale.
+    void SetFullScreen(bool b);
+    bool FullScreen() const { return m_bFullScreen; }
+    // Device pixels per field pixel as shown now.
+    int FieldPixels() const;
+    // A short note over the field, gone after a few seconds; empty when none shows.
+    void ShowNote(const QString& text);
+    QString Note() const;
 
     // Around every modal window: the game stands still whatever the window manager does. The
     // window's own activation is not followed until the outermost modal window has closed, so
@@ -98,19 +111,23 @@ signals:
     void closed();
     // The player chose another scale.
     void scaleChosen(int n);
+    void muteKey();
+    void fullScreenChosen(bool b);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     class CWindowHost;
+    class CFieldFrame;
     class CWindowPorts;
     friend class CWindowHost;
     friend class CWindowPorts;
 
     void CreateMenu();
-    void CreateScaleKeys();
+    int PixelsFor(int n) const;
     void BeginModal();
     void EndModal();
     void OnNestedTimer();
@@ -128,6 +145,12 @@ private:
     int m_nScale = 1;
     QSize m_chrome;  // the window's size beyond the play field: the menu bar
     QWidget* m_playField = nullptr;
+    CFieldFrame* m_fieldFrame = nullptr;
+    bool m_bFullScreen = false;
+    QPoint m_normalPlace;  // the window's place before the whole screen
+    QLabel* m_note = nullptr;
+    enum { kNoteMilliseconds = 2500 };
+    QTimer m_noteTimer;
     enum { kFrameWaitMilliseconds = 500 };
     QTimer m_timer;
     // Qt delivers no event of m_timer while its own handler runs, so under a modal window
