@@ -33,25 +33,17 @@ wait_width() {  # expected width, what
     for _ in $(seq 50); do [[ $(width) == "$1" ]] && return; sleep 0.1; done
     fail "$2 left the window $(width) wide, not $1"
 }
-# The pause message, yellow, somewhere in the window.
-paused() {
-    import -window "$wid" "$work/shot.png" 2> /dev/null &&
-        convert "$work/shot.png" -depth 8 txt:- |
-        awk -F'[(),:]' 'NR > 1 && $4 == 255 && $5 == 255 && $6 == 0 { n++ } END { exit !(n > 20) }'
-}
-
-sleep_until_painted() {
-    for _ in $(seq 50); do import -window "$wid" "$work/shot.png" 2> /dev/null && return; sleep 0.1; done
-}
-sleep_until_painted
+# The X input focus on one of the game's windows: set by the game itself, nobody clicked.
+focused=""
 for _ in $(seq 50); do
-    xdotool key F2 F3
-    paused && break
-    sleep 0.2
-    paused && break
-    xdotool key F3 F4  # a game that did start and pause: try again from the start
+    focus=$(xdotool getwindowfocus 2> /dev/null)
+    for w in $(xdotool search --pid "$game_pid" 2> /dev/null); do
+        [[ $w == "$focus" ]] && focused=yes
+    done
+    [[ -n $focused ]] && break
+    sleep 0.1
 done
-paused || fail "F2 F3 did nothing in a window nobody clicked"
+[[ -n $focused ]] || fail "the shown window did not take the keyboard focus"
 
 xdotool key ctrl+shift+equal
 wait_width 1000 "Ctrl+Shift+="
