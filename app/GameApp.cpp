@@ -1,5 +1,6 @@
 #include "app/GameApp.h"
 
+#include "app/SettingsDlg.h"
 #include "app/Sound.h"
 #include "app/StageSelectDlg.h"
 #include "app/WindowScale.h"
@@ -74,8 +75,10 @@ bool CGameApp::InitInstance()
     }
     QApplication::setWindowIcon(icon);
 
+    m_settings = LoadSettings(WindowScaleProfile());
     m_sound = std::make_unique<CSoundCues>();
     m_hooks = std::make_unique<CGameAppHooks>(m_sound.get());
+    m_hooks->m_onSettings = [this](QWidget* parent) { RunSettings(parent); };
     CMainWindow::COptions options;
     options.oSeed = m_options.oSeed;
     options.nScale = m_options.oScale ? *m_options.oScale : LoadWindowScale();
@@ -102,8 +105,44 @@ bool CGameApp::InitInstance()
             std::fputs(line.constData(), stderr);
         }
     });
+    QObject::connect(m_window.get(), &CMainWindow::muteKey, [this] {
+        CSettings s = m_settings;
+        s.bMuted = !s.bMuted;
+        Keep(s);
+    });
+    QObject::connect(m_window.get(), &CMainWindow::fullScreenChosen, [this](bool b) {
+        CSettings s = m_settings;
+        s.bFullScreen = b;
+        Keep(s);
+    });
+    ApplySettings(m_settings, nullptr, m_sound.get());
     m_window->show();
+    ApplySettings(m_settings, m_window.get(), nullptr);
     return true;
+}
+
+void CGameApp::RunSettings(QWidget* parent)
+{
+    CSettingsDlg dlg(parent);
+    dlg.m_settings = m_settings;
+    if (dlg.exec() == QDialog::Accepted) {
+        Keep(dlg.m_settings);
+    }
+}
+
+void CGameApp::Keep(const CSettings& settings)
+{
+    ApplySettings(settings, m_window.get(), m_sound.get());
+    const bool changed = settings != m_settings;
+    m_settings = settings;
+    if (changed && !SaveSettings(WindowScaleProfile(), settings) && !m_bToldSettings) {
+        m_bToldSettings = true;
+        const QByteArray line =
+            QStringLiteral("brinefall: %1\n")
+                .arg(QCoreApplication::translate("CGameApp", "无法保存设置。"))
+                .toUtf8();
+        std::fputs(line.constData(), stderr);
+    }
 }
 
 int CGameApp::Run()

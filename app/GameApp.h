@@ -2,11 +2,13 @@
 #pragma once
 
 #include "app/CommandLine.h"
+#include "app/Settings.h"
 #include "dialogs/QtChineseTexts.h"
 #include "ui/window/MainWindow.h"
 
 #include <QApplication>
 
+#include <functional>
 #include <memory>
 
 class CShellServices;
@@ -18,6 +20,13 @@ public:
     explicit CGameAppHooks(CSoundCues* sound) : m_sound(sound) {}
     void PlayCue(int number) override;
     bool RunStageSelect(QWidget* parent, int& nStageNo) override;
+    void ShowSettings(QWidget* parent) override
+    {
+        if (m_onSettings) {
+            m_onSettings(parent);
+        }
+    }
+    std::function<void(QWidget*)> m_onSettings;
 
 private:
     CSoundCues* m_sound;
@@ -32,6 +41,10 @@ public:
     int Run();
 
 private:
+    // The options dialog: what OK returns is applied at once and kept.
+    void RunSettings(QWidget* parent);
+    void Keep(const CSettings& settings);
+
     QApplication m_app;
     CQtChineseTexts m_qtTexts;  // before any window is made
     CShellServices& m_shell;
@@ -39,4 +52,6 @@ private:
     std::unique_ptr<CSoundCues> m_sound;
     std::unique_ptr<CGameAppHooks> m_hooks;
     std::unique_ptr<CMainWindow> m_window;
+    CSettings m_settings;
+    bool m_bToldSettings = false;  // a failed save is told once
 };

@@ -55,8 +55,29 @@ wait_width 1000 "Ctrl+keypad plus"
 xdotool key ctrl+0
 wait_width 500 "Ctrl+0"
 
+profile=$work/home/.config/Quillmoss/brinefall.conf
+stored() {  # key=value, what
+    for _ in $(seq 50); do grep -qx "$1" "$profile" 2> /dev/null && return; sleep 0.1; done
+    fail "$2 did not store $1"
+}
 xdotool key F11
 wait_width 1280 "F11"
+stored FullScreen=1 F11
 xdotool key alt+Return
 wait_width 500 "Alt+Enter"
-echo "ok: keyboard without a click, Ctrl+Shift+=, keypad plus, fullscreen and back"
+stored FullScreen=0 Alt+Enter
+xdotool key ctrl+m
+stored Mute=1 Ctrl+M
+
+# The next run opens on the whole screen, as it was left.
+xdotool key F11
+stored FullScreen=1 F11
+kill "$game_pid" && wait "$game_pid" 2> /dev/null
+HOME=$work/home XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=xcb \
+    ASAN_OPTIONS=detect_leaks=0 "$game" --seed 5 >> "$work/game.log" 2>&1 &
+game_pid=$!
+wid=$(timeout 30 xdotool search --sync --onlyvisible --pid "$game_pid" --class brinefall | head -1)
+[[ -n $wid ]] || fail "no window in the second run"
+wait_width 1280 "the remembered fullscreen"
+grep -qx Mute=1 "$profile" || fail "the mute was lost"
+echo "ok: keyboard without a click, Ctrl+Shift+=, keypad plus, fullscreen and mute, remembered"

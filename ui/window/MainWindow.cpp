@@ -559,6 +559,7 @@ void CMainWindow::CreateMenu()
         {"结束游戏或按F4键", ID_GAME_END},
         {"荣誉榜", ID_HONOR_ROLL},
         {"关于", ID_APP_ABOUT},
+        {"设置", ID_SETTINGS},
     };
     QMenuBar* bar = menuBar();
     // A global menu would drop items that have no drop-down: the six stay in the window.
@@ -814,6 +815,9 @@ void CMainWindow::OnCommand(int nID)
         break;
     case ID_APP_ABOUT:
         WithAutoPause([this] { m_shell.ShowAbout(this); return 0; });
+        break;
+    case ID_SETTINGS:
+        WithAutoPause([this] { m_hooks.ShowSettings(this); return 0; });
         break;
     default:
         m_session->OnCommand(nID);

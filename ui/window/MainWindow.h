@@ -28,7 +28,12 @@ public:
     virtual void PlayCue(int /*number*/) {}
     // Runs the stage-select dialog preset to nStageNo; true, with the choice, on OK.
     virtual bool RunStageSelect(QWidget* /*parent*/, int& /*nStageNo*/) { return false; }
+    // The options dialog, from the menu bar's last item.
+    virtual void ShowSettings(QWidget* /*parent*/) {}
 };
+
+// The menu bar's item for the options, after About.
+enum { ID_SETTINGS = 32773 };
 
 class CMainWindow : public QMainWindow {
     Q_OBJECT

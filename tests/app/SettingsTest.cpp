@@ -1,0 +1,249 @@
+// The options: kept in a group of their own that leaves the honor roll's bytes alone, read back
+// by a new run, put into effect on the window and the sound, exchanged by their dialog, and
+// their keys kept from the world.
+#include "app/Settings.h"
+#include "app/SettingsDlg.h"
+#include "app/Sound.h"
+#include "app/WindowScale.h"
+#include "honor/HonorStore.h"
+#include "ui/window/MainWindow.h"
+#include "ui/window/ShellServices.h"
+
+#include "ModalAnswers.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QScreen>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+using ELanguage = CSettings::ELanguage;
+
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
+    }
+    void TearDown() override { qunsetenv("XDG_CONFIG_HOME"); }
+
+    QByteArray FileBytes() const
+    {
+        QFile f(WindowScaleProfile());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // Every byte of the file outside the [Settings] group.
+    QByteArray OutsideSettings() const
+    {
+        QByteArray outside;
+        bool inside = false;
+        for (const QByteArray& line : FileBytes().split('\n')) {
+            if (line.startsWith('[')) {
+                inside = line == "[Settings]";
+            }
+            if (!inside) {
+                outside += line + '\n';
+            }
+        }
+        return outside;
+    }
+
+    QTemporaryDir home;
+};
+
+TEST_F(SettingsTest, EachOptionIsKeptApartAndReadBackAndPutIntoEffect)
+{
+    // A profile with an honor roll and a window scale, as players have them.
+    CHonorStore store;
+    CHonorRoll roll;
+    store.Load(roll);
+    std::strcpy(roll[0].m_szName, "潜水员");
+    roll[0].m_nPoints = 12345;
+    ASSERT_TRUE(store.Save(roll));
+    ASSERT_TRUE(SaveWindowScale(2));
+    const QByteArray before = OutsideSettings();
+
+    EXPECT_EQ(LoadSettings(WindowScaleProfile()), CSettings()) << "nothing stored: today's game";
+    struct CRow {
+        const char* pszWhat;
+        CSettings settings;
+    };
+    auto with = [](auto change) {
+        CSettings s;
+        change(s);
+        return s;
+    };
+    const CRow rows[] = {
+        {"English", with([](CSettings& s) { s.language = ELanguage::English; })},
+        {"muted", with([](CSettings& s) { s.bMuted = true; })},
+        {"volume 0", with([](CSettings& s) { s.nVolume = 0; })},
+        {"volume 37 and muted", with([](CSettings& s) { s.nVolume = 37; s.bMuted = true; })},
+        {"fullscreen", with([](CSettings& s) { s.bFullScreen = true; })},
+        {"all back to the defaults", CSettings()},
+    };
+    CShellServices shell;
+    CAppHooks hooks;
+    CSoundCues sound;
+    for (const CRow& row : rows) {
+        ASSERT_TRUE(SaveSettings(WindowScaleProfile(), row.settings)) << row.pszWhat;
+        EXPECT_EQ(OutsideSettings(), before) << row.pszWhat << ": the other groups byte for byte";
+        // What a new run reads, put into effect on a new window.
+        const CSettings read = LoadSettings(WindowScaleProfile());
+        EXPECT_EQ(read, row.settings) << row.pszWhat;
+        CMainWindow window(shell, hooks, CMainWindow::COptions(false, false, 1u));
+        window.show();
+        ApplySettings(read, &window, &sound);
+        EXPECT_EQ(window.FullScreen(), row.settings.bFullScreen) << row.pszWhat;
+        if (row.settings.bFullScreen) {
+            QTRY_COMPARE_WITH_TIMEOUT(window.geometry(), window.screen()->geometry(), 5000);
+        }
+        EXPECT_EQ(sound.Muted(), row.settings.bMuted) << row.pszWhat;
+        EXPECT_EQ(sound.Volume(), row.settings.nVolume) << row.pszWhat;
+    }
+    CHonorRoll again;
+    CHonorStore().Load(again);
+    EXPECT_STREQ(again[0].m_szName, "潜水员");
+    EXPECT_EQ(LoadWindowScale(), 2);
+}
+
+TEST_F(SettingsTest, UnusableStoredValuesKeepTheirDefaults)
+{
+    QDir().mkpath(home.filePath(QStringLiteral("Quillmoss")));
+    for (const char* group :
+         {"Language=fr\nMute=2\nVolume=101\nFullScreen=yes\n", "Language=\nMute=-1\nVolume=-5\n",
+          "Volume=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x32)\nMute=true\n", "Volume=50.5\nFullScreen=1x\n"}) {
+        QFile f(WindowScaleProfile());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray("[Settings]\n") + group);
+        f.close();
+        EXPECT_EQ(LoadSettings(WindowScaleProfile()), CSettings()) << group;
+    }
+}
+
+TEST(SettingsDialog, ShowsTheOptionsAndReturnsThemOnlyOnOk)
+{
+    CSettings preset;
+    preset.nVolume = 40;
+    preset.bMuted = true;
+    for (const bool ok : {true, false}) {
+        CSettingsDlg dlg;
+        dlg.m_settings = preset;
+        CModalAnswers answers;
+        answers.Then([ok](QWidget* modal) {
+            auto* language = modal->findChild<QComboBox*>(QStringLiteral("language"));
+            auto* volume = modal->findChild<QSlider*>(QStringLiteral("volume"));
+            auto* value = modal->findChild<QSpinBox*>(QStringLiteral("volumeValue"));
+            auto* mute = modal->findChild<QCheckBox*>(QStringLiteral("mute"));
+            auto* full = modal->findChild<QCheckBox*>(QStringLiteral("fullScreen"));
+            ASSERT_TRUE(language && volume && value && mute && full);
+            EXPECT_EQ(language->currentText(), QStringLiteral("中文"));
+            EXPECT_EQ(volume->value(), 40);
+            EXPECT_EQ(value->value(), 40) << "the number follows the slider";
+            EXPECT_TRUE(mute->isChecked());
+            EXPECT_FALSE(full->isChecked());
+            language->setCurrentIndex(1);
+            value->setValue(85);
+            EXPECT_EQ(volume->value(), 85) << "the slider follows the number";
+            mute->setChecked(false);
+            full->setChecked(true);
+            QTest::keyClick(modal, ok ? Qt::Key_Return : Qt::Key_Escape);
+        });
+        const int result = dlg.exec();
+        EXPECT_EQ(answers.Pending(), 0);
+        EXPECT_EQ(result, ok ? QDialog::Accepted : QDialog::Rejected);
+        if (ok) {
+            EXPECT_EQ(dlg.m_settings.language, ELanguage::English);
+            EXPECT_EQ(dlg.m_settings.nVolume, 85);
+            EXPECT_FALSE(dlg.m_settings.bMuted);
+            EXPECT_TRUE(dlg.m_settings.bFullScreen);
+        } else {
+            EXPECT_EQ(dlg.m_settings, preset) << "Cancel returns nothing";
+        }
+    }
+}
+
+// The options dialog from the menu bar's last item, under the automatic pause.
+TEST(SettingsMenu, TheLastItemOpensTheOptionsWithTheGamePaused)
+{
+    struct CHooks : CAppHooks {
+        void ShowSettings(QWidget* parent) override
+        {
+            ++nShown;
+            nPauseState = pWindow->World().m_nPauseState;
+            bParent = parent == pWindow;
+        }
+        CMainWindow* pWindow = nullptr;
+        int nShown = 0;
+        int nPauseState = 0;
+        bool bParent = false;
+    } hooks;
+    CShellServices shell;
+    CMainWindow window(shell, hooks, CMainWindow::COptions(false, false, 1u));
+    hooks.pWindow = &window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.OnCommand(ID_GAME_START);
+    QAction* last = window.MenuActions().constLast();
+    EXPECT_EQ(last->text(), QStringLiteral("设置"));
+    last->trigger();
+    EXPECT_EQ(hooks.nShown, 1);
+    EXPECT_EQ(hooks.nPauseState, 1) << "paused while it is open";
+    EXPECT_TRUE(hooks.bParent);
+    EXPECT_NE(window.World().m_nPauseState, 1) << "resumed after it";
+}
+
+TEST(SettingsKeys, MuteAndFullScreenKeysReachNeitherTheWorldNorTheHiddenSequence)
+{
+    CShellServices shell;
+    CAppHooks hooks;
+    CMainWindow window(shell, hooks, CMainWindow::COptions(false, false, 1u));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    int mutes = 0;
+    QObject::connect(&window, &CMainWindow::muteKey, [&] { ++mutes; });
+    window.OnCommand(ID_GAME_START);
+    CGameWorld& world = window.World();
+    world.ApplyItem(5);  // with the ruler a digit moves the ship
+    QTest::keyClick(window.PlayField(), Qt::Key_D);
+    QTest::keyClick(window.PlayField(), Qt::Key_I);
+    ASSERT_EQ(window.Controls().g_nKeySeqPos, 2);
+    const int shipX = world.m_nShipX;
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int nMutes;
+        bool bFullScreen;
+    } keys[] = {
+        {Qt::Key_M, Qt::ControlModifier, 1, false},
+        {Qt::Key_F11, Qt::NoModifier, 1, true},
+        {Qt::Key_Return, Qt::AltModifier, 1, false},
+        {Qt::Key_Enter, Qt::AltModifier | Qt::KeypadModifier, 1, true},
+        {Qt::Key_M, Qt::ControlModifier, 2, true},
+        {Qt::Key_F11, Qt::NoModifier, 2, false},
+    };
+    for (const auto& k : keys) {
+        // The combination's own key; a modifier pressed alone is a key of its own, which ends
+        // a run as any other key does.
+        QTest::simulateEvent(window.PlayField(), true, k.key, k.modifiers, QString(), false);
+        QTest::simulateEvent(window.PlayField(), false, k.key, k.modifiers, QString(), false);
+        EXPECT_EQ(mutes, k.nMutes) << k.key;
+        EXPECT_EQ(window.FullScreen(), k.bFullScreen) << k.key;
+        EXPECT_EQ(window.Controls().g_nKeySeqPos, 2) << "the run of letters goes on";
+        EXPECT_EQ(world.m_nShipX, shipX);
+        EXPECT_EQ(world.m_nChargeCount, 0);
+    }
+}
+
+}  // namespace
