@@ -1,6 +1,7 @@
 #include "app/Sound.h"
 
 #include "game/GameWorld.h"
+#include "session/Cue.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -23,7 +24,7 @@ void CCueChannel::PlayCue(int number)
         return;
     }
     const CueDuration now = m_clock.Now();
-    if (number == kDropCue && now < m_silentAt) {
+    if (number == static_cast<int>(Cue::Drop) && now < m_silentAt) {
         return;
     }
     // One sound at a time: whatever the last cue still has in the device goes.

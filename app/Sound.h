@@ -19,8 +19,6 @@ public:
 
 class CCueChannel {
 public:
-    enum { kDropCue = 140 };
-
     explicit CCueChannel(const CCueClock& clock) : m_clock(clock) {}
     // length: how long the cue sounds once started; zero for one that cannot sound.
     void Add(int number, std::unique_ptr<CVoice> voice, CueDuration length);

@@ -61,6 +61,8 @@ public:
     const CGameWorld& World() const { return m_world; }
     CControls& Controls() { return m_controls; }
 
+    // The world's generator; a game played by a person is seeded from the clock.
+    void Seed(unsigned int seed) { m_world.m_random.Seed(seed); }
     void Tick() { m_world.Tick(); }
     // A game command if its availability rule allows it; says whether it ran.
     bool OnCommand(int nID) { return m_controls.OnCommand(nID); }

@@ -15,7 +15,7 @@ CSimulation::CSimulation(unsigned int seed, int startStage, CDriver& driver, boo
     : m_driver(driver), m_ports(*this), m_session(m_canvas, m_ports), m_world(m_session.World()),
       m_bCheck(check)
 {
-    m_world.m_random.Seed(seed);
+    m_session.Seed(seed);
     m_world.m_nStartStage = startStage - 1;
     m_driver.Attach(m_session);
     if (m_bCheck) {

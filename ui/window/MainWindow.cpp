@@ -477,8 +477,8 @@ CMainWindow::CMainWindow(CShellServices& shell, CAppHooks& hooks, COptions optio
     m_host = std::make_unique<CWindowHost>(*this);
     m_ports = std::make_unique<CWindowPorts>(*this);
     m_session = std::make_unique<CGameSession>(*m_host, *m_ports);
-    World().m_random.Seed(m_options.oSeed ? *m_options.oSeed
-                                          : static_cast<unsigned int>(std::time(nullptr)));
+    m_session->Seed(m_options.oSeed ? *m_options.oSeed
+                                    : static_cast<unsigned int>(std::time(nullptr)));
     m_host->SetFullFrame(m_options.bFullFrame);
     m_pad = std::make_unique<CWindowPad>(*m_session, *this, [this] { return m_nModalDepth > 0; });
 
