@@ -76,6 +76,8 @@ bool CGameApp::InitInstance()
     QApplication::setWindowIcon(icon);
 
     m_settings = LoadSettings(WindowScaleProfile());
+    // Before the window, which is then made in the player's language.
+    m_language.Apply(m_settings.language);
     m_sound = std::make_unique<CSoundCues>();
     m_hooks = std::make_unique<CGameAppHooks>(m_sound.get());
     m_hooks->m_onSettings = [this](QWidget* parent) { RunSettings(parent); };
@@ -132,7 +134,7 @@ void CGameApp::RunSettings(QWidget* parent)
 
 void CGameApp::Keep(const CSettings& settings)
 {
-    ApplySettings(settings, m_window.get(), m_sound.get());
+    ApplySettings(settings, m_window.get(), m_sound.get(), &m_language);
     const bool changed = settings != m_settings;
     m_settings = settings;
     if (changed && !SaveSettings(WindowScaleProfile(), settings) && !m_bToldSettings) {

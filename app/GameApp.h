@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/CommandLine.h"
+#include "app/Language.h"
 #include "app/Settings.h"
 #include "dialogs/QtChineseTexts.h"
 #include "ui/window/MainWindow.h"
@@ -47,6 +48,7 @@ private:
 
     QApplication m_app;
     CQtChineseTexts m_qtTexts;  // before any window is made
+    CLanguage m_language{m_qtTexts};
     CShellServices& m_shell;
     CStartOptions m_options;
     std::unique_ptr<CSoundCues> m_sound;

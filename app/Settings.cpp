@@ -1,5 +1,6 @@
 #include "app/Settings.h"
 
+#include "app/Language.h"
 #include "app/Sound.h"
 #include "honor/ProfileFile.h"
 #include "ui/window/MainWindow.h"
@@ -50,8 +51,11 @@ bool SaveSettings(const QString& profile, const CSettings& s)
     });
 }
 
-void ApplySettings(const CSettings& s, CMainWindow* window, CSoundCues* sound)
+void ApplySettings(const CSettings& s, CMainWindow* window, CSoundCues* sound, CLanguage* language)
 {
+    if (language) {
+        language->Apply(s.language);
+    }
     if (sound) {
         sound->SetMuted(s.bMuted);
         sound->SetVolume(s.nVolume);

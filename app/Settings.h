@@ -22,11 +22,13 @@ struct CSettings {
     bool operator!=(const CSettings& o) const { return !(*this == o); }
 };
 
+class CLanguage;
 class CMainWindow;
 class CSoundCues;
 
 CSettings LoadSettings(const QString& profile);
-// Puts the options into effect on what is given (either may be null).
-void ApplySettings(const CSettings& settings, CMainWindow* window, CSoundCues* sound);
+// Puts the options into effect on what is given (any may be null).
+void ApplySettings(const CSettings& settings, CMainWindow* window, CSoundCues* sound,
+                   CLanguage* language = nullptr);
 // False when the profile could not be written; it is then as it was.
 bool SaveSettings(const QString& profile, const CSettings& settings);

@@ -12,11 +12,11 @@ CStageSelectDlg::CStageSelectDlg(QWidget* parent)
     m_ui->setupUi(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     if (QPushButton* ok = m_ui->buttonBox->button(QDialogButtonBox::Ok)) {
-        ok->setText(QStringLiteral("确定"));
+        ok->setText(tr("确定"));
         ok->setDefault(true);
     }
     if (QPushButton* cancel = m_ui->buttonBox->button(QDialogButtonBox::Cancel)) {
-        cancel->setText(QStringLiteral("取消"));
+        cancel->setText(tr("取消"));
     }
 }
 
@@ -36,10 +36,10 @@ void CStageSelectDlg::accept()
     const int n = m_ui->stageNo->text().trimmed().toInt(&ok);
     QString warning;
     if (!ok) {
-        warning = QStringLiteral("请输入一个整数。");
+        warning = tr("请输入一个整数。");
     } else if (n < kFirstStage || n > kLastStage) {
         warning =
-            QStringLiteral("请输入一个 %1 到 %2 之间的整数。").arg(kFirstStage).arg(kLastStage);
+            tr("请输入一个 %1 到 %2 之间的整数。").arg(kFirstStage).arg(kLastStage);
     }
     if (!warning.isEmpty()) {
         QMessageBox::warning(this, windowTitle(), warning);

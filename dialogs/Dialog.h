@@ -6,6 +6,7 @@
 
 #include "DialogUnits.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -194,7 +195,7 @@ inline void DDX_Text(CDataExchange& dx, int id, int& value)
     bool ok = false;
     const int number = edit->text().trimmed().toInt(&ok);
     if (!ok) {
-        dx.Fail(QStringLiteral("请输入一个整数。"));
+        dx.Fail(QCoreApplication::translate("CDialog", "请输入一个整数。"));
         return;
     }
     value = number;

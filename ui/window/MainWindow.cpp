@@ -2,6 +2,7 @@
 
 #include "ui/window/KeyMap.h"
 #include "ui/window/WindowKeys.h"
+#include "ui/render/WorldTexts.h"
 #include "ui/x11/Platform.h"
 #include "ui/window/ShellServices.h"
 #include "ui/pad/WindowPad.h"
@@ -439,7 +440,7 @@ public:
     {
         m_window.WithAutoPause([&] {
             QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kTitle),
-                            QString::fromStdString(text), QMessageBox::Ok, &m_window);
+                            QString::fromStdString(WorldText(text)), QMessageBox::Ok, &m_window);
             box.exec();
             return 0;
         });
@@ -553,13 +554,13 @@ void CMainWindow::CreateMenu()
         int nID;
     };
     static const CItem s_items[] = {
-        {"游戏玩法", ID_HOW_TO_PLAY},
-        {"开始游戏或按F2键", ID_GAME_START},
-        {"暂停游戏或按F3键", ID_GAME_PAUSE},
-        {"结束游戏或按F4键", ID_GAME_END},
-        {"荣誉榜", ID_HONOR_ROLL},
-        {"关于", ID_APP_ABOUT},
-        {"设置", ID_SETTINGS},
+        {QT_TR_NOOP("游戏玩法"), ID_HOW_TO_PLAY},
+        {QT_TR_NOOP("开始游戏或按F2键"), ID_GAME_START},
+        {QT_TR_NOOP("暂停游戏或按F3键"), ID_GAME_PAUSE},
+        {QT_TR_NOOP("结束游戏或按F4键"), ID_GAME_END},
+        {QT_TR_NOOP("荣誉榜"), ID_HONOR_ROLL},
+        {QT_TR_NOOP("关于"), ID_APP_ABOUT},
+        {QT_TR_NOOP("设置"), ID_SETTINGS},
     };
     QMenuBar* bar = menuBar();
     // A global menu would drop items that have no drop-down: the six stay in the window.
@@ -569,8 +570,10 @@ void CMainWindow::CreateMenu()
     font.setPixelSize(12);
     bar->setFont(font);
     for (const CItem& item : s_items) {
-        QAction* action = bar->addAction(QString::fromUtf8(item.szText));
+        QAction* action = bar->addAction(tr(item.szText));
         action->setData(item.nID);
+        // The Chinese text, for the texts of another language.
+        action->setProperty("source", QByteArray(item.szText));
         const int nID = item.nID;
         connect(action, &QAction::triggered, this, [this, nID] { OnCommand(nID); });
     }
@@ -901,6 +904,17 @@ void CMainWindow::showEvent(QShowEvent* event)
 void CMainWindow::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) {
+        for (QAction* action : menuBar()->actions()) {
+            action->setText(tr(action->property("source").toByteArray().constData()));
+        }
+        // The field's texts change with the next tick; a paused field, which only redraws
+        // its message, shows them at once.
+        if (!m_bTornDown && !m_bClosing && World().m_nPauseState == 1) {
+            m_session->Tick();
+        }
+        return;
+    }
     if (event->type() == QEvent::ActivationChange && m_nModalDepth == 0) {
         Controls().OnActivate(isActiveWindow() ? WA_ACTIVE : WA_INACTIVE);
     } else if (event->type() == QEvent::WindowStateChange && isMinimized()) {
