@@ -43,7 +43,7 @@ In the game Ctrl+= (or Ctrl++) and Ctrl+- make it
 one size larger or smaller, Ctrl+0 brings back the
 normal size, and the size chosen is remembered. A
 size the screen cannot hold is refused and said so:
-at the start the largest size that fits is used.</translation>
+at the start the largest one that fits is used.</translation>
     </message>
     <message>
         <source>--seed 需要 0 到 4294967295 之间的整数。</source>

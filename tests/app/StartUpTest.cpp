@@ -359,3 +359,24 @@ TEST(StartUp, ASizeTheScreenCannotHoldIsSaidOnStderr)
         game.waitForFinished(10000);
     }
 }
+
+// The player who chose English gets the help and the command line's errors in English.
+TEST(StartUp, HelpAndErrorsFollowTheChosenLanguage)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("config/Quillmoss"))));
+    QFile file(dir.filePath(QStringLiteral("config/Quillmoss/brinefall.conf")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Settings]\nLanguage=en\n");
+    file.close();
+    const CRun help = RunGame({QStringLiteral("--help")}, {}, dir.path());
+    EXPECT_EQ(help.nCode, 0);
+    EXPECT_TRUE(help.strOut.contains(QStringLiteral("Options:"))) << help.strOut.toStdString();
+    EXPECT_TRUE(help.strOut.contains(QStringLiteral("is refused and said so"))) << help.strOut.toStdString();
+    EXPECT_TRUE(help.strOut.endsWith(u'\n'));
+    EXPECT_FALSE(HasChinese(help.strOut)) << help.strOut.toStdString();
+    const CRun wrong = RunGame({QStringLiteral("--scale"), QStringLiteral("9")}, {}, dir.path());
+    EXPECT_EQ(wrong.nCode, 1);
+    EXPECT_EQ(wrong.strErr, QStringLiteral("brinefall: --scale needs an integer from 1 to 4.\n"));
+}
