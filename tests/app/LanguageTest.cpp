@@ -289,6 +289,8 @@ TEST_F(LanguageTest, ASwitchTakesEffectAtOnceInTheWindow)
         return texts;
     };
     const QStringList chinese = menu();
+    const QSize size = window.size();
+    const int fieldTop = window.PlayField()->mapTo(&window, QPoint(0, 0)).y();
     auto promptShown = [&](const char* text) {
         window.OnTimer();
         const std::vector<QPoint> ink = TextInk(QString::fromUtf8(text), 250, 130);
@@ -302,6 +304,8 @@ TEST_F(LanguageTest, ASwitchTakesEffectAtOnceInTheWindow)
     EXPECT_EQ(menu(), QStringList({"How to Play", "Start F2", "Pause F3", "End F4", "Honor Roll",
                                    "About", "Settings"}));
     EXPECT_LT(window.menuBar()->height(), 40) << "the English items fit one row";
+    EXPECT_EQ(window.size(), size) << "the window keeps its size";
+    EXPECT_EQ(window.PlayField()->mapTo(&window, QPoint(0, 0)).y(), fieldTop) << "and the field its place";
     EXPECT_TRUE(promptShown("Press F2 to start"));
     EXPECT_FALSE(promptShown("按 F2 键开始游戏"));
 

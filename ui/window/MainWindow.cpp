@@ -570,13 +570,17 @@ void CMainWindow::CreateMenu()
     font.setPixelSize(12);
     bar->setFont(font);
     for (const CItem& item : s_items) {
-        QAction* action = bar->addAction(tr(item.szText));
+        QAction* action = bar->addAction(QString::fromUtf8(item.szText));
         action->setData(item.nID);
         // The Chinese text, for the texts of another language.
         action->setProperty("source", QByteArray(item.szText));
         const int nID = item.nID;
         connect(action, &QAction::triggered, this, [this, nID] { OnCommand(nID); });
     }
+
+    // One height in every language: the Chinese texts' line is the tallest.
+    m_nMenuHeight = bar->sizeHint().height();
+    RetranslateMenu();
 
     static const CItem s_keys[] = {
         {"F2", ID_GAME_START},
@@ -733,6 +737,16 @@ bool CMainWindow::SetScale(int n)
         }
     }
     return true;
+}
+
+void CMainWindow::RetranslateMenu()
+{
+    QMenuBar* bar = menuBar();
+    for (QAction* action : bar->actions()) {
+        action->setText(tr(action->property("source").toByteArray().constData()));
+    }
+    m_nMenuHeight = std::max(m_nMenuHeight, bar->sizeHint().height());
+    bar->setFixedHeight(m_nMenuHeight);
 }
 
 QList<QAction*> CMainWindow::MenuActions() const
@@ -905,9 +919,7 @@ void CMainWindow::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::LanguageChange) {
-        for (QAction* action : menuBar()->actions()) {
-            action->setText(tr(action->property("source").toByteArray().constData()));
-        }
+        RetranslateMenu();
         // The field's texts change with the next tick; a paused field, which only redraws
         // its message, shows them at once.
         if (!m_bTornDown && !m_bClosing && World().m_nPauseState == 1) {

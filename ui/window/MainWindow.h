@@ -132,6 +132,7 @@ private:
     friend class CWindowPorts;
 
     void CreateMenu();
+    void RetranslateMenu();
     int PixelsFor(int n) const;
     void BeginModal();
     void EndModal();
@@ -153,6 +154,7 @@ private:
     CFieldFrame* m_fieldFrame = nullptr;
     bool m_bFullScreen = false;
     QPoint m_normalPlace;  // the window's place before the whole screen
+    int m_nMenuHeight = 0;
     QLabel* m_note = nullptr;
     enum { kNoteMilliseconds = 2500 };
     QTimer m_noteTimer;
