@@ -6,10 +6,16 @@
 #include "ui/window/MainWindow.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
 const char* const s_szSection = CProfileDoc::kSettingsSection;
+// Virtual-key codes by action, and the action (or -1) of each pad button.
+const char* const s_keyNames[kActions] = {"KeyLeft", "KeyRight", "KeyBow", "KeyAmidships",
+                                          "KeyStern"};
+const char* const s_buttonNames[kBindableButtons] = {"PadSouth", "PadEast", "PadWest",
+                                                     "PadLeftShoulder", "PadRightShoulder"};
 
 // A stored flag counts only as 0 or 1; anything else keeps the default.
 bool Flag(const CProfileDoc& doc, const char* key, bool fallback)
@@ -36,17 +42,42 @@ CSettings LoadSettings(const QString& profile)
         }
     }
     s.bFullScreen = Flag(doc, "FullScreen", s.bFullScreen);
+    // The bindings count only whole: one unusable value gives the game's own keys back.
+    CKeyBindings keys;
+    bool usable = true;
+    for (int a = 0; a < kActions; ++a) {
+        if (const auto n = doc.Integer(s_szSection, s_keyNames[a])) {
+            usable = usable && *n > 0 && *n < 0x100;
+            keys.keys[a] = usable ? static_cast<int>(*n) : 0;
+        }
+    }
+    for (int b = 0; b < kBindableButtons; ++b) {
+        if (const auto n = doc.Integer(s_szSection, s_buttonNames[b])) {
+            usable = usable && *n >= kNoAction && *n < kActions;
+            keys.buttons[b] = usable ? static_cast<int>(*n) : kNoAction;
+        }
+    }
+    if (usable && keys.Valid()) {
+        s.keys = keys;
+    }
     return s;
 }
 
 bool SaveSettings(const QString& profile, const CSettings& s)
 {
-    return CProfileFile(profile).Update([&s](CProfileDoc& doc) {
-        doc.Set(s_szSection,
-                {{"Language", s.language == CSettings::ELanguage::English ? "en" : "zh"},
-                 {"Mute", s.bMuted ? "1" : "0"},
-                 {"Volume", std::to_string(s.nVolume)},
-                 {"FullScreen", s.bFullScreen ? "1" : "0"}});
+    std::vector<CProfileDoc::CValue> values = {
+        {"Language", s.language == CSettings::ELanguage::English ? "en" : "zh"},
+        {"Mute", s.bMuted ? "1" : "0"},
+        {"Volume", std::to_string(s.nVolume)},
+        {"FullScreen", s.bFullScreen ? "1" : "0"}};
+    for (int a = 0; a < kActions; ++a) {
+        values.push_back({s_keyNames[a], std::to_string(s.keys.keys[a])});
+    }
+    for (int b = 0; b < kBindableButtons; ++b) {
+        values.push_back({s_buttonNames[b], std::to_string(s.keys.buttons[b])});
+    }
+    return CProfileFile(profile).Update([&values](CProfileDoc& doc) {
+        doc.Set(s_szSection, values);
         return true;
     });
 }
@@ -62,5 +93,6 @@ void ApplySettings(const CSettings& s, CMainWindow* window, CSoundCues* sound, C
     }
     if (window) {
         window->SetFullScreen(s.bFullScreen);
+        window->SetKeyBindings(s.keys);
     }
 }

@@ -3,6 +3,8 @@
 // value that cannot be used, gives the game as it always was.
 #pragma once
 
+#include "session/KeyBindings.h"
+
 #include <QString>
 
 struct CSettings {
@@ -13,11 +15,12 @@ struct CSettings {
     bool bMuted = false;
     int nVolume = kMaxVolume;  // 0..100, apart from the mute
     bool bFullScreen = false;
+    CKeyBindings keys;
 
     bool operator==(const CSettings& o) const
     {
         return language == o.language && bMuted == o.bMuted && nVolume == o.nVolume &&
-               bFullScreen == o.bFullScreen;
+               bFullScreen == o.bFullScreen && keys == o.keys;
     }
     bool operator!=(const CSettings& o) const { return !(*this == o); }
 };

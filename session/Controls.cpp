@@ -34,20 +34,20 @@ void CControls::OnKeyDown(int nChar)
         w.m_nShipX = 50 * (nChar - '0');
         return;
     }
-    switch (nChar) {
-    case VK_LEFT:
+    switch (static_cast<EAction>(m_keys.ActionOfKey(nChar))) {
+    case EAction::Left:
         w.m_bLeftKey = 1;
         break;
-    case VK_RIGHT:
+    case EAction::Right:
         w.m_bRightKey = 1;
         break;
-    case VK_SPACE:
+    case EAction::DropAmidships:
         w.DropCharge(25, 40, 310);
         break;
-    case 'Z':
+    case EAction::DropBow:
         w.DropCharge(-10, 50, 300);
         break;
-    case 'X':
+    case EAction::DropStern:
         w.DropCharge(60, 50, 300);
         break;
     default:
@@ -88,9 +88,9 @@ void CControls::RunStageSelect()
 
 void CControls::OnKeyUp(int nChar)
 {
-    if (nChar == VK_LEFT) {
+    if (nChar == m_keys.Key(EAction::Left)) {
         m_world.m_bLeftKey = 0;
-    } else if (nChar == VK_RIGHT) {
+    } else if (nChar == m_keys.Key(EAction::Right)) {
         m_world.m_bRightKey = 0;
     }
 }

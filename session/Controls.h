@@ -4,6 +4,7 @@
 
 #include "game/GameHost.h"
 #include "game/GameWorld.h"
+#include "session/KeyBindings.h"
 
 // Command ids of the menu bar and the accelerators.
 enum {
@@ -53,6 +54,10 @@ public:
     bool OnUpdateGamePause() const;
     bool OnUpdateGameEnd() const;
 
+    // The keys of the five actions; the hidden sequence and the ruler's digits come first.
+    void SetKeyBindings(const CKeyBindings& keys) { m_keys = keys; }
+    const CKeyBindings& KeyBindings() const { return m_keys; }
+
     static constexpr char s_szKeySequence[] = "DIVER";
     enum { kCornerSize = 20, kCornerClicks = 5 };
 
@@ -67,4 +72,5 @@ private:
 
     CGameWorld& m_world;
     CGameHost& m_host;
+    CKeyBindings m_keys;
 };

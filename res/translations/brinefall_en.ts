@@ -239,6 +239,110 @@ Version:0.1
 <context>
     <name>CSettingsDlg</name>
     <message>
+        <source>按键：</source>
+        <translation>Keys:</translation>
+    </message>
+    <message>
+        <source>手柄：</source>
+        <translation>Pad:</translation>
+    </message>
+    <message>
+        <source>下键（A、×）</source>
+        <translation>South (A, cross)</translation>
+    </message>
+    <message>
+        <source>右键（B、○）</source>
+        <translation>East (B, circle)</translation>
+    </message>
+    <message>
+        <source>左键（X、□）</source>
+        <translation>West (X, square)</translation>
+    </message>
+    <message>
+        <source>左肩键</source>
+        <translation>Left shoulder</translation>
+    </message>
+    <message>
+        <source>右肩键</source>
+        <translation>Right shoulder</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>恢复默认按键</source>
+        <translation>Restore default keys</translation>
+    </message>
+    <message>
+        <source>向左移动</source>
+        <translation>Move left</translation>
+    </message>
+    <message>
+        <source>向右移动</source>
+        <translation>Move right</translation>
+    </message>
+    <message>
+        <source>从船头投弹</source>
+        <translation>Drop at the bow</translation>
+    </message>
+    <message>
+        <source>从船中间投弹</source>
+        <translation>Drop amidships</translation>
+    </message>
+    <message>
+        <source>从船尾投弹</source>
+        <translation>Drop at the stern</translation>
+    </message>
+    <message>
+        <source>退格键</source>
+        <translation>Backspace</translation>
+    </message>
+    <message>
+        <source>Tab 键</source>
+        <translation>Tab</translation>
+    </message>
+    <message>
+        <source>回车键</source>
+        <translation>Enter</translation>
+    </message>
+    <message>
+        <source>Esc 键</source>
+        <translation>Esc</translation>
+    </message>
+    <message>
+        <source>空格键</source>
+        <translation>Space</translation>
+    </message>
+    <message>
+        <source>左方向键</source>
+        <translation>Left arrow</translation>
+    </message>
+    <message>
+        <source>上方向键</source>
+        <translation>Up arrow</translation>
+    </message>
+    <message>
+        <source>右方向键</source>
+        <translation>Right arrow</translation>
+    </message>
+    <message>
+        <source>下方向键</source>
+        <translation>Down arrow</translation>
+    </message>
+    <message>
+        <source>键 %1</source>
+        <translation>Key %1</translation>
+    </message>
+    <message>
+        <source>%1 不能使用：它已是游戏或窗口自己的键。</source>
+        <translation>%1 cannot be used: the game or the window keeps it.</translation>
+    </message>
+    <message>
+        <source>%1 已用于“%2”。</source>
+        <translation>%1 is already used for "%2".</translation>
+    </message>
+    <message>
         <source>设置</source>
         <translation>Settings</translation>
     </message>

@@ -13,7 +13,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QLabel>
+#include <QPushButton>
 #include <QFile>
 #include <QScreen>
 #include <QSlider>
@@ -91,6 +94,12 @@ TEST_F(SettingsTest, EachOptionIsKeptApartAndReadBackAndPutIntoEffect)
         {"volume 0", with([](CSettings& s) { s.nVolume = 0; })},
         {"volume 37 and muted", with([](CSettings& s) { s.nVolume = 37; s.bMuted = true; })},
         {"fullscreen", with([](CSettings& s) { s.bFullScreen = true; })},
+        {"keys and pad buttons", with([](CSettings& s) {
+             s.keys.BindKey(EAction::DropBow, 'A');
+             s.keys.BindKey(EAction::Left, 'J');
+             s.keys.buttons[static_cast<int>(EBindableButton::South)] = kNoAction;
+             s.keys.buttons[static_cast<int>(EBindableButton::East)] = static_cast<int>(EAction::Left);
+         })},
         {"all back to the defaults", CSettings()},
     };
     CShellServices shell;
@@ -111,6 +120,7 @@ TEST_F(SettingsTest, EachOptionIsKeptApartAndReadBackAndPutIntoEffect)
         }
         EXPECT_EQ(sound.Muted(), row.settings.bMuted) << row.pszWhat;
         EXPECT_EQ(sound.Volume(), row.settings.nVolume) << row.pszWhat;
+        EXPECT_EQ(window.Controls().KeyBindings(), row.settings.keys) << row.pszWhat;
     }
     CHonorRoll again;
     CHonorStore().Load(again);
@@ -130,6 +140,72 @@ TEST_F(SettingsTest, UnusableStoredValuesKeepTheirDefaults)
         f.close();
         EXPECT_EQ(LoadSettings(WindowScaleProfile()), CSettings()) << group;
     }
+    // Keys count only as a whole set that could have been bound.
+    for (const char* group : {"KeyBow=65\nKeyStern=65\n", "KeyBow=113\n", "KeyLeft=68\n",
+                              "KeyBow=300\n", "KeyBow=-1\n", "PadSouth=5\n", "PadEast=-2\n",
+                              "KeyBow=65\nPadWest=9\n"}) {
+        QFile f(WindowScaleProfile());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray("[Settings]\n") + group);
+        f.close();
+        EXPECT_EQ(LoadSettings(WindowScaleProfile()).keys, CKeyBindings()) << group;
+    }
+}
+
+// The key buttons take the next key; a key of another action or of the game is refused with
+// a message and changes nothing; "restore defaults" gives the game's own keys back.
+TEST(SettingsDialog, KeysAreBoundRefusedAndRestored)
+{
+    CSettingsDlg dlg;
+    QStringList warnings;
+    {
+        CModalAnswers answers;
+        answers.Then([&](QWidget* modal) {
+            auto* bow = modal->findChild<QPushButton*>(QStringLiteral("key2"));
+            auto* stern = modal->findChild<QPushButton*>(QStringLiteral("key4"));
+            auto* south = modal->findChild<QComboBox*>(QStringLiteral("pad0"));
+            auto* defaults = modal->findChild<QPushButton*>(QStringLiteral("defaults"));
+            ASSERT_TRUE(bow && stern && south && defaults);
+            EXPECT_EQ(bow->text(), QStringLiteral("Z"));
+            bow->click();
+            QTest::keyClick(bow, Qt::Key_A);
+            EXPECT_EQ(bow->text(), QStringLiteral("A"));
+            // Refusals warn in a box of their own, answered here.
+            for (const Qt::Key key : {Qt::Key_X, Qt::Key_F3, Qt::Key_5}) {
+                AnswerModal([&](QWidget* box) {
+                    warnings << box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text();
+                    box->close();
+                });
+                bow->click();
+                QTest::keyClick(bow, key);
+            }
+            EXPECT_EQ(stern->text(), QStringLiteral("X"));
+            EXPECT_EQ(bow->text(), QStringLiteral("A")) << "a refused key changes nothing";
+            south->setCurrentIndex(0);
+            emit south->activated(0);
+            QTest::keyClick(modal, Qt::Key_Return);
+        });
+        ASSERT_EQ(dlg.exec(), QDialog::Accepted);
+        EXPECT_EQ(answers.Pending(), 0);
+    }
+    EXPECT_EQ(warnings.size(), 3);
+    if (warnings.size() == 3) {
+        EXPECT_EQ(warnings[0], QStringLiteral("X 已用于“从船尾投弹”。"));
+        EXPECT_TRUE(warnings[1].startsWith(QStringLiteral("F3 不能使用"))) << warnings[1].toStdString();
+        EXPECT_TRUE(warnings[2].startsWith(QStringLiteral("5 不能使用"))) << warnings[2].toStdString();
+    }
+    EXPECT_EQ(dlg.m_settings.keys.Key(EAction::DropBow), 'A');
+    EXPECT_EQ(dlg.m_settings.keys.buttons[0], kNoAction);
+
+    CSettingsDlg restore;
+    restore.m_settings = dlg.m_settings;
+    CModalAnswers again;
+    again.Then([](QWidget* modal) {
+        modal->findChild<QPushButton*>(QStringLiteral("defaults"))->click();
+        modal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    ASSERT_EQ(restore.exec(), QDialog::Accepted);
+    EXPECT_EQ(restore.m_settings.keys, CKeyBindings());
 }
 
 TEST(SettingsDialog, ShowsTheOptionsAndReturnsThemOnlyOnOk)

@@ -970,3 +970,9 @@ int CMainWindow::FieldPixels() const
 {
     return static_cast<CPlayField*>(m_playField)->Pixels();
 }
+
+void CMainWindow::SetKeyBindings(const CKeyBindings& keys)
+{
+    Controls().SetKeyBindings(keys);
+    m_pad->SetKeyBindings(keys);
+}

@@ -82,6 +82,8 @@ public:
     // would not fit on its screen's available area.
     bool SetScale(int n);
     bool ScaleFits(int n) const;
+    // The keys and pad buttons of the five actions.
+    void SetKeyBindings(const CKeyBindings& keys);
     // The window's own keys: the scale, mute and fullscreen.
     void OnWindowKey(EWindowKey key);
     // The field on the whole screen at the largest whole scale that fits, centred on black;
