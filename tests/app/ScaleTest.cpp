@@ -265,7 +265,16 @@ TEST(FullScreenTest, TheFieldFillsTheScreenAtTheLargestWholeScaleCentredOnBlack)
     EXPECT_EQ(field->size(), QSize(500 * k, 350 * k));
     EXPECT_LE(std::abs(field->x() * 2 + field->width() - frame->width()), 1) << "centred across";
     EXPECT_LE(std::abs(field->y() * 2 + field->height() - frame->height()), 1) << "centred down";
+    window.OnTimer();  // a frame with the status line and the prompt on it
     const QImage shown = window.grab().toImage();
+    // A picture for the eye where BRINEFALL_SHOTS names a folder.
+    if (const QByteArray shots = qgetenv("BRINEFALL_SHOTS"); !shots.isEmpty()) {
+        QDir().mkpath(QString::fromLocal8Bit(shots));
+        shown.save(QStringLiteral("%1/fullscreen-%2x%3.png")
+                       .arg(QString::fromLocal8Bit(shots))
+                       .arg(screen.width())
+                       .arg(screen.height()));
+    }
     const QPoint origin = field->mapTo(&window, QPoint(0, 0));
     if (origin.x() > 0) {
         EXPECT_EQ(shown.pixel(origin.x() / 2, origin.y() + 10), qRgb(0, 0, 0)) << "black beside";
