@@ -304,6 +304,10 @@ TEST_F(LanguageTest, ASwitchTakesEffectAtOnceInTheWindow)
     EXPECT_EQ(menu(), QStringList({"How to Play", "Start F2", "Pause F3", "End F4", "Honor Roll",
                                    "About", "Settings"}));
     EXPECT_LT(window.menuBar()->height(), 40) << "the English items fit one row";
+    for (QAction* a : window.MenuActions()) {
+        EXPECT_TRUE(window.menuBar()->rect().contains(window.menuBar()->actionGeometry(a)))
+            << a->text().toStdString();
+    }
     EXPECT_EQ(window.size(), size) << "the window keeps its size";
     EXPECT_EQ(window.PlayField()->mapTo(&window, QPoint(0, 0)).y(), fieldTop) << "and the field its place";
     EXPECT_TRUE(promptShown("Press F2 to start"));

@@ -77,12 +77,11 @@ public:
     int Pixels() const { return m_nScale; }
     static QSize SizeFor(int n, qreal ratio)
     {
-        if (ratio == 1.0) {
-            return QSize(CQtGameHost::kWidth * n, CQtGameHost::kHeight * n);
-        }
-        // One device pixel more: the field starts on the first whole device pixel inside.
-        return QSize(static_cast<int>(std::ceil((CQtGameHost::kWidth * n + 1) / ratio - 1e-6)),
-                     static_cast<int>(std::ceil((CQtGameHost::kHeight * n + 1) / ratio - 1e-6)));
+        // On a fractional ratio one device pixel more: the widget may begin inside a device
+        // pixel, and the field starts on the first whole one.
+        const int extra = ratio == std::floor(ratio) ? 0 : 1;
+        return QSize(static_cast<int>(std::ceil((CQtGameHost::kWidth * n + extra) / ratio - 1e-6)),
+                     static_cast<int>(std::ceil((CQtGameHost::kHeight * n + extra) / ratio - 1e-6)));
     }
     // Field coordinates of a point in the widget.
     QPoint ToField(const QPoint& p) const
@@ -565,10 +564,12 @@ void CMainWindow::CreateMenu()
     QMenuBar* bar = menuBar();
     // A global menu would drop items that have no drop-down: the six stay in the window.
     bar->setNativeMenuBar(false);
-    // One row of six items within the play field's width.
+    // One row of seven items within the play field's width: the style's own padding leaves
+    // room for six.
     QFont font = bar->font();
     font.setPixelSize(12);
     bar->setFont(font);
+    bar->setStyleSheet(QStringLiteral("QMenuBar { spacing: 1px; } QMenuBar::item { padding: 2px 4px; }"));
     for (const CItem& item : s_items) {
         QAction* action = bar->addAction(QString::fromUtf8(item.szText));
         action->setData(item.nID);
@@ -910,8 +911,11 @@ QRect CMainWindow::ZoomWindowRect() const
 void CMainWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    // Without a window manager nobody else gives a new window the keyboard.
-    activateWindow();
+    // Without a window manager nobody else gives a new X window the keyboard; a Wayland
+    // compositor always does, and decides alone.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        activateWindow();
+    }
     m_playField->setFocus();
 }
 

@@ -70,6 +70,11 @@ TEST_F(WindowTest, FixedWindowWithSevenMenuItemsInOrder)
     EXPECT_EQ(texts, expected);
     const QRect bar = window.menuBar()->geometry();
     EXPECT_LT(bar.height(), 40) << "the seven items fit one row";
+    for (QAction* a : window.MenuActions()) {
+        const QRect item = window.menuBar()->actionGeometry(a);
+        EXPECT_TRUE(item.isValid() && window.menuBar()->rect().contains(item))
+            << a->text().toStdString() << " is in the bar, not behind its overflow button";
+    }
 }
 
 TEST_F(WindowTest, FunctionKeysStartPauseResumeAndEnd)
