@@ -197,30 +197,28 @@ TEST_P(DeviceScaleTest, EveryFieldPixelIsTheSameWholeNumberOfDevicePixels)
     host.ShowFrame();
     const QImage shown = window.grab().toImage();
     ASSERT_EQ(shown.devicePixelRatio(), ratio);
-    // The field's first device pixel: the first blue one on its diagonal from the widget's corner.
+    // The field begins on one of the first whole device pixels at the widget's corner; from
+    // there every field pixel must be k x k device pixels of its colour.
     const QPointF corner = QPointF(window.PlayField()->mapTo(&window, QPoint(0, 0))) * ratio;
-    int x0 = static_cast<int>(std::floor(corner.x()));
-    int y0 = static_cast<int>(std::floor(corner.y()));
-    while (qBlue(shown.pixel(x0, y0)) != 160 && x0 < corner.x() + 2) {
-        ++x0;
-        ++y0;
-    }
-    ASSERT_LT(x0, corner.x() + 2) << "no field at the widget's corner";
-    if (qBlue(shown.pixel(x0 - 1, y0)) == 160) {
-        --x0;
-    }
-    if (qBlue(shown.pixel(x0, y0 - 1)) == 160) {
-        --y0;
-    }
-    int wrong = 0;
-    for (int dy = 0; dy < CQtGameHost::kHeight * k; ++dy) {
-        for (int dx = 0; dx < CQtGameHost::kWidth * k; ++dx) {
-            const bool white = (dx / k + dy / k) % 2 == 1;
-            const QRgb p = shown.pixel(x0 + dx, y0 + dy);
-            wrong += white != (qRed(p) == 255);
+    auto wrongFrom = [&](int x0, int y0) {
+        int wrong = 0;
+        for (int dy = 0; dy < CQtGameHost::kHeight * k; ++dy) {
+            for (int dx = 0; dx < CQtGameHost::kWidth * k; ++dx) {
+                const bool white = (dx / k + dy / k) % 2 == 1;
+                const QRgb p = shown.pixel(x0 + dx, y0 + dy);
+                wrong += white != (qRed(p) == 255) || (!white && qBlue(p) != 160);
+            }
+        }
+        return wrong;
+    };
+    int fewest = -1;
+    for (int y0 = int(std::floor(corner.y())); y0 <= int(std::floor(corner.y())) + 1; ++y0) {
+        for (int x0 = int(std::floor(corner.x())); x0 <= int(std::floor(corner.x())) + 1; ++x0) {
+            const int wrong = wrongFrom(x0, y0);
+            fewest = fewest < 0 ? wrong : std::min(fewest, wrong);
         }
     }
-    EXPECT_EQ(wrong, 0) << k << " device pixels per field pixel from (" << x0 << ", " << y0 << ")";
+    EXPECT_EQ(fewest, 0) << k << " device pixels per field pixel at ratio " << ratio;
     // The pointer is read in field pixels: the first logical pixel over the field's x 218, and
     // the one before it.
     QWidget* field = window.PlayField();

@@ -24,6 +24,7 @@
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QRegion>
 #include <QScreen>
 #include <QThread>
@@ -334,6 +335,29 @@ private:
     QRect m_outline;
 };
 
+// The platform's menu bar with less room around each item, so that seven fit the field's width.
+class CMenuBarStyle : public QProxyStyle {
+public:
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override
+    {
+        QSize s = QProxyStyle::sizeFromContents(type, option, size, widget);
+        if (type == CT_MenuBarItem && s.width() > kTrim) {
+            s.rwidth() -= kTrim;
+        }
+        return s;
+    }
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override
+    {
+        const int n = QProxyStyle::pixelMetric(metric, option, widget);
+        return metric == PM_MenuBarItemSpacing ? std::max(0, n - 2) : n;
+    }
+
+private:
+    enum { kTrim = 4 };
+};
+
 // Lets the window system see what was just asked of it, without running a tick or input.
 void FlushWindowSystem()
 {
@@ -569,7 +593,10 @@ void CMainWindow::CreateMenu()
     QFont font = bar->font();
     font.setPixelSize(12);
     bar->setFont(font);
-    bar->setStyleSheet(QStringLiteral("QMenuBar { spacing: 1px; } QMenuBar::item { padding: 2px 4px; }"));
+    // Owned by the bar, so it outlives the bar's own teardown.
+    auto* style = new CMenuBarStyle;
+    style->setParent(bar);
+    bar->setStyle(style);
     for (const CItem& item : s_items) {
         QAction* action = bar->addAction(QString::fromUtf8(item.szText));
         action->setData(item.nID);
