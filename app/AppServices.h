@@ -4,6 +4,8 @@
 
 #include "honor/HonorServices.h"
 
+#include <functional>
+
 class CSoundCues;
 
 class CAppServices : public CHonorServices {
@@ -17,6 +19,14 @@ public:
     void ShowAbout(QWidget* parent) override;
     bool RunStageSelect(QWidget* parent, int& nStageNo) override;
     void PlayCue(Cue cue) override;
+    void ShowSettings(QWidget* parent) override
+    {
+        if (m_onSettings) {
+            m_onSettings(parent);
+        }
+    }
+    // The application object's options dialog, while it runs.
+    std::function<void(QWidget*)> m_onSettings;
 
     // The application object makes the sound once it has started; until then, and without
     // one, the cues are silent.

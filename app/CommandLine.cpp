@@ -59,7 +59,8 @@ CCommandLine::EResult CCommandLine::Parse(const QStringList& arguments)
                                    tr("以 <n> 倍大小显示游戏区，<n> 为 1 到 4。\n"
                                       "游戏中 Ctrl+=（或 Ctrl++）和 Ctrl+- 放大、\n"
                                       "缩小一级，Ctrl+0 回到原大小，所选大小会被\n"
-                                      "记住。屏幕放不下的大小会被调小。"),
+                                      "记住。屏幕放不下的大小不被采用并会告知：\n"
+                                      "启动时改用放得下的最大大小。"),
                                    QStringLiteral("n"));
     const QCommandLineOption replay(QStringLiteral("replay"),
                                     tr("观看回放文件 <file>：一局录下的游戏，只看不玩，\n"

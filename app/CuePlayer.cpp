@@ -5,6 +5,7 @@
 #include <pulse/mainloop.h>
 #include <pulse/operation.h>
 #include <pulse/stream.h>
+#include <pulse/volume.h>
 
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -69,6 +70,7 @@ struct CCuePlayer::CShared {
     std::condition_variable done;
 
     std::atomic<int> nConnections{0};
+    std::atomic<int> nVolume{100};
 };
 
 namespace {
@@ -256,7 +258,11 @@ private:
         attr.prebuf = std::uint32_t(-1);
         attr.minreq = std::uint32_t(-1);
         attr.fragsize = std::uint32_t(-1);
-        if (pa_stream_connect_playback(m_pStream, nullptr, &attr, pa_stream_flags_t(0), nullptr,
+        // The stream's own volume: the server's and other programs' stay as they are.
+        pa_cvolume volume;
+        pa_cvolume_set(&volume, spec.channels,
+                       pa_sw_volume_from_linear(m_shared.nVolume.load() / 100.0));
+        if (pa_stream_connect_playback(m_pStream, nullptr, &attr, pa_stream_flags_t(0), &volume,
                                        nullptr) < 0) {
             ReleaseStream();
         }
@@ -418,6 +424,11 @@ void CCuePlayer::Play(int number)
 void CCuePlayer::Stop()
 {
     Post(kStopRequest);
+}
+
+void CCuePlayer::SetVolume(int nVolume)
+{
+    m_pShared->nVolume = std::clamp(nVolume, 0, 100);
 }
 
 void CCuePlayer::Post(int number)

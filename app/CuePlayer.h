@@ -31,6 +31,8 @@ public:
     // latest one it has not taken yet.
     void Play(int number);
     void Stop();
+    // 0..100 of the samples' own loudness, for streams opened from now on.
+    void SetVolume(int nVolume);
 
     // How many times a connection to a server became ready; for tests.
     int Connections() const;

@@ -1,6 +1,7 @@
 #include "app/GameApp.h"
 
 #include "app/AppServices.h"
+#include "app/SettingsDlg.h"
 #include "app/Sound.h"
 #include "app/WindowScale.h"
 #include "ui/replay/ReplayWatch.h"
@@ -47,6 +48,7 @@ CGameApp::~CGameApp()
     m_watch.reset();
     m_window.reset();
     m_shell.UseSound(nullptr);
+    m_shell.m_onSettings = nullptr;
 }
 
 namespace {
@@ -115,15 +117,31 @@ bool CGameApp::InitInstance()
     }
     QApplication::setWindowIcon(icon);
 
+    m_settings = LoadSettings(WindowScaleProfile());
+    // Before the window, which is then made in the player's language.
+    m_language.Apply(m_settings.language);
     m_sound = std::make_unique<CSoundCues>();
     m_shell.UseSound(m_sound.get());
+    m_shell.m_onSettings = [this](QWidget* parent) { RunSettings(parent); };
     if (!m_options.strReplay.isEmpty()) {
+        // A replay sounds as the player chose; it plays with the game's own keys.
+        ApplySettings(m_settings, nullptr, m_sound.get());
         return InitReplay();
     }
     CMainWindow::COptions options;
     options.oSeed = m_options.oSeed;
     options.nScale = m_options.oScale ? *m_options.oScale : LoadWindowScale();
     m_window = std::make_unique<CMainWindow>(m_shell, options);
+    // A size the screen cannot hold is lowered to the largest that fits, and said so.
+    if (m_window->Scale() < options.nScale) {
+        const QByteArray line =
+            QStringLiteral("brinefall: %1\n")
+                .arg(QCoreApplication::translate("CGameApp", "屏幕放不下 %1 倍大小，改用 %2 倍。")
+                         .arg(options.nScale)
+                         .arg(m_window->Scale()))
+                .toUtf8();
+        std::fputs(line.constData(), stderr);
+    }
     QObject::connect(m_window.get(), &CMainWindow::closed, &m_app, &QCoreApplication::quit);
     // Told once: a full disk would otherwise repeat the line at every key press.
     QObject::connect(m_window.get(), &CMainWindow::scaleChosen, [told = false](int n) mutable {
@@ -136,8 +154,44 @@ bool CGameApp::InitInstance()
             std::fputs(line.constData(), stderr);
         }
     });
+    QObject::connect(m_window.get(), &CMainWindow::muteKey, [this] {
+        CSettings s = m_settings;
+        s.bMuted = !s.bMuted;
+        Keep(s);
+    });
+    QObject::connect(m_window.get(), &CMainWindow::fullScreenChosen, [this](bool b) {
+        CSettings s = m_settings;
+        s.bFullScreen = b;
+        Keep(s);
+    });
+    ApplySettings(m_settings, nullptr, m_sound.get());
     m_window->show();
+    ApplySettings(m_settings, m_window.get(), nullptr);
     return true;
+}
+
+void CGameApp::RunSettings(QWidget* parent)
+{
+    CSettingsDlg dlg(parent);
+    dlg.m_settings = m_settings;
+    if (dlg.exec() == QDialog::Accepted) {
+        Keep(dlg.m_settings);
+    }
+}
+
+void CGameApp::Keep(const CSettings& settings)
+{
+    ApplySettings(settings, m_window.get(), m_sound.get(), &m_language);
+    const bool changed = settings != m_settings;
+    m_settings = settings;
+    if (changed && !SaveSettings(WindowScaleProfile(), settings) && !m_bToldSettings) {
+        m_bToldSettings = true;
+        const QByteArray line =
+            QStringLiteral("brinefall: %1\n")
+                .arg(QCoreApplication::translate("CGameApp", "无法保存设置。"))
+                .toUtf8();
+        std::fputs(line.constData(), stderr);
+    }
 }
 
 int CGameApp::Run()

@@ -2,11 +2,14 @@
 #pragma once
 
 #include "app/CommandLine.h"
+#include "app/Language.h"
+#include "app/Settings.h"
 #include "dialogs/QtChineseTexts.h"
 #include "ui/window/MainWindow.h"
 
 #include <QApplication>
 
+#include <functional>
 #include <memory>
 
 class CAppServices;
@@ -26,12 +29,19 @@ public:
     int Run();
 
 private:
+    // The options dialog: what OK returns is applied at once and kept.
+    void RunSettings(QWidget* parent);
+    void Keep(const CSettings& settings);
+
     QApplication m_app;
     CQtChineseTexts m_qtTexts;  // before any window is made
+    CLanguage m_language{m_qtTexts};
     CAppServices& m_shell;
     CStartOptions m_options;
     std::unique_ptr<CSoundCues> m_sound;
     std::unique_ptr<CMainWindow> m_window;
+    CSettings m_settings;
+    bool m_bToldSettings = false;  // a failed save is told once
     std::unique_ptr<CShellServices> m_watchShell;
     std::unique_ptr<CReplayWatch> m_watch;  // goes before the window it plays in
 };

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QString>
 
+#include <algorithm>
 #include <map>
 
 void CCueChannel::Add(Cue cue, std::unique_ptr<CVoice> voice, CueDuration length)
@@ -28,9 +29,19 @@ void CCueChannel::PlayCue(Cue cue)
         m_pLast->Stop();
     }
     CVoice* voice = found->second.pVoice.get();
-    voice->Play();
+    if (!m_bMuted) {
+        voice->Play();
+    }
     m_pLast = voice;
     m_silentAt = now + found->second.length;
+}
+
+void CCueChannel::SetMuted(bool bMuted)
+{
+    if (bMuted && !m_bMuted && m_pLast) {
+        m_pLast->Stop();
+    }
+    m_bMuted = bMuted;
 }
 
 namespace {
@@ -99,3 +110,11 @@ CSoundCues::CSoundCues() : m_channel(m_clock)
 }
 
 CSoundCues::~CSoundCues() = default;
+
+void CSoundCues::SetVolume(int nVolume)
+{
+    m_nVolume = std::clamp(nVolume, 0, 100);
+    if (m_pPlayer) {
+        m_pPlayer->SetVolume(nVolume);
+    }
+}

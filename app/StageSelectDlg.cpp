@@ -13,12 +13,12 @@ CStageSelectDlg::CStageSelectDlg(QWidget* parent)
     m_ui->stageNo->setObjectName(ControlName(IDC_STAGE_NO));
     if (QPushButton* ok = m_ui->buttonBox->button(QDialogButtonBox::Ok)) {
         ok->setObjectName(ControlName(IDOK));
-        ok->setText(QStringLiteral("确定"));
+        ok->setText(tr("确定"));
         ok->setDefault(true);
     }
     if (QPushButton* cancel = m_ui->buttonBox->button(QDialogButtonBox::Cancel)) {
         cancel->setObjectName(ControlName(IDCANCEL));
-        cancel->setText(QStringLiteral("取消"));
+        cancel->setText(tr("取消"));
     }
     // The form's layout sizes it in the system's font; its warnings carry its caption.
     InitTemplate(false, kOwnLayout | kWarnUnderCaption);

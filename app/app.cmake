@@ -8,6 +8,8 @@ add_library(brinefall_shell STATIC
     ${CMAKE_CURRENT_SOURCE_DIR}/CuePlayer.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/StartUp.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/WindowScale.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/Settings.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/Language.cpp
 )
 target_include_directories(brinefall_shell PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(brinefall_shell PUBLIC brinefall_ui brinefall_ui_replay brinefall_app_dialogs Qt6::Widgets)

@@ -1,6 +1,9 @@
 #include "app/AppServices.h"
 #include "app/CommandLine.h"
 #include "app/GameApp.h"
+#include "app/Language.h"
+#include "app/Settings.h"
+#include "honor/ProfileFile.h"
 #include "app/StartUp.h"
 #include "dialogs/QtChineseTexts.h"
 
@@ -26,6 +29,10 @@ int AnswerWithoutWindow(int argc, char** argv, const QStringList& arguments)
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("brinefall"));
     CQtChineseTexts qtTexts;
+    QCoreApplication::setOrganizationName(QStringLiteral("Quillmoss"));
+    // The help and the errors in the player's language.
+    CLanguage language(qtTexts);
+    language.Apply(LoadSettings(CProfileFile::UserProfile()).language);
     CCommandLine line;
     const CCommandLine::EResult result = line.Parse(arguments);
     const bool bError = result == CCommandLine::EResult::Error;

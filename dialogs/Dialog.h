@@ -6,6 +6,7 @@
 
 #include "DialogUnits.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -208,7 +209,7 @@ inline void DDX_Text(CDataExchange& dx, int id, int& value)
     bool ok = false;
     const int number = edit->text().trimmed().toInt(&ok);
     if (!ok) {
-        dx.Fail(QStringLiteral("请输入一个整数。"));
+        dx.Fail(QCoreApplication::translate("CDialog", "请输入一个整数。"));
         return;
     }
     value = number;
@@ -220,7 +221,9 @@ inline void DDV_MinMaxInt(CDataExchange& dx, int value, int minVal, int maxVal)
         return;
     }
     if (value < minVal || value > maxVal) {
-        dx.Fail(QStringLiteral("请输入一个 %1 到 %2 之间的整数。").arg(minVal).arg(maxVal));
+        dx.Fail(QCoreApplication::translate("CDialog", "请输入一个 %1 到 %2 之间的整数。")
+                    .arg(minVal)
+                    .arg(maxVal));
     }
 }
 

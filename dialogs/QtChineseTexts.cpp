@@ -62,3 +62,20 @@ CQtChineseTexts::CQtChineseTexts(const QString& dir)
         QCoreApplication::installTranslator(&m_qt);
     }
 }
+
+void CQtChineseTexts::SetInstalled(bool bInstalled)
+{
+    if (bInstalled == m_bInstalled) {
+        return;
+    }
+    m_bInstalled = bInstalled;
+    if (bInstalled) {
+        QCoreApplication::installTranslator(&m_standard);
+        if (m_bQtCatalogue) {
+            QCoreApplication::installTranslator(&m_qt);
+        }
+    } else {
+        QCoreApplication::removeTranslator(&m_qt);
+        QCoreApplication::removeTranslator(&m_standard);
+    }
+}

@@ -17,6 +17,9 @@ public:
     CQtChineseTexts(const CQtChineseTexts&) = delete;
     CQtChineseTexts& operator=(const CQtChineseTexts&) = delete;
 
+    // Out while the game speaks another language, back with Chinese.
+    void SetInstalled(bool bInstalled);
+
     // Whether Qt's catalogue was found.
     bool HasQtCatalogue() const { return m_bQtCatalogue; }
 
@@ -32,4 +35,5 @@ private:
     CStandardTexts m_standard;
     QTranslator m_qt;
     bool m_bQtCatalogue = false;
+    bool m_bInstalled = true;
 };

@@ -4,9 +4,12 @@
 
 #include <QLabel>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QVariant>
 #include <QStyle>
 #include <QStyleOptionFrame>
+
+#include <algorithm>
 
 namespace {
 
@@ -21,6 +24,57 @@ int TextTop(const QLineEdit* edit)
         edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
     const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
     return edit->y() + contents.top() + edit->textMargins().top() + 1;
+}
+
+// The width of text a line edit shows without scrolling: its contents less its margins and the
+// two pixels it keeps on each side of the text.
+int TextRoom(const QLineEdit* edit)
+{
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.rect = edit->rect();
+    option.lineWidth =
+        edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+    const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+    const QMargins margins = edit->textMargins();
+    return contents.width() - margins.left() - margins.right() - 2 * 2;
+}
+
+// The widest name the entry takes: twelve bytes of the narrow encoding, so twelve of the widest
+// Latin character or six of the widest Chinese one, or a mix, never wider than either bound.
+int WidestName(const QFontMetrics& metrics)
+{
+    int latin = 0;
+    for (char16_t c = 0x21; c < 0x7F; ++c) {
+        latin = std::max(latin, metrics.horizontalAdvance(QChar(c)));
+    }
+    int wide = 0;
+    for (const char16_t c : {u'\u4E2D', u'\u9F98', u'\u5B57', u'\uFF37', u'\u3000'}) {
+        wide = std::max(wide, metrics.horizontalAdvance(QChar(c)));
+    }
+    // Twelve advances measured one by one may round short of the string's own width.
+    return std::max(12 * latin, 6 * wide) + 1;
+}
+
+// The template's name column holds about ten wide letters: where it is too narrow, it grows
+// and everything to its right moves over, the lines and the button that cross it grow too.
+void WidenNameColumn(QDialog& dialog, QLineEdit* firstName)
+{
+    const int grow = WidestName(QFontMetrics(firstName->font())) - TextRoom(firstName);
+    if (grow <= 0) {
+        return;
+    }
+    const int right = firstName->geometry().right();
+    for (QWidget* control : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        QRect g = control->geometry();
+        if (g.left() > right) {
+            g.translate(grow, 0);
+        } else if (g.right() >= right) {
+            g.setWidth(g.width() + grow);
+        }
+        control->setGeometry(g);
+    }
+    dialog.setFixedSize(dialog.width() + grow, dialog.height());
 }
 
 }  // namespace
@@ -38,6 +92,9 @@ CHonorRollDlg::CHonorRollDlg(QWidget* parent) : CDialog(parent)
         if (place && value) {
             place->move(place->x(), TextTop(value) - place->contentsRect().top());
         }
+    }
+    if (auto* name = qobject_cast<QLineEdit*>(Control(IDC_NAME0))) {
+        WidenNameColumn(*this, name);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QProcess>
 
 #include <cstdio>
+#include <cstring>
 
 void CHonorServices::LoadHonorRoll(CGameWorld& world)
 {
@@ -23,6 +24,20 @@ void CHonorServices::SaveHonorRoll(CGameWorld& world)
     }
 }
 
+namespace {
+
+// A stored text as the player reads it: the placeholder of an empty row in the player's
+// language, everything else as it is.
+QString Shown(const char* stored)
+{
+    if (std::strcmp(stored, s_szNoneYet) == 0) {
+        return QCoreApplication::translate("CHonorRollDlg", s_szNoneYet);
+    }
+    return QString::fromUtf8(stored);
+}
+
+}  // namespace
+
 void CHonorServices::OnGameOver(QWidget* parent, CGameWorld& world)
 {
     world.m_nStartStage = 0;
@@ -33,9 +48,13 @@ void CHonorServices::OnGameOver(QWidget* parent, CGameWorld& world)
     world.m_bHonorDirty = 1;
 
     CNameEntryDlg entry(parent);
-    entry.m_strName = QString::fromUtf8(m_pHonorRoll[r].m_szName);
+    entry.m_strName = Shown(m_pHonorRoll[r].m_szName);
     if (entry.DoModal() != CDialog::IDOK) {
         return;
+    }
+    // The placeholder confirmed as it was shown is stored as the placeholder.
+    if (entry.m_strName == Shown(s_szNoneYet) && entry.m_strName != QString::fromUtf8(s_szNoneYet)) {
+        entry.m_strName = QString::fromUtf8(s_szNoneYet);
     }
     const QDate today = QDate::currentDate();
     EnterHonorResult(m_pHonorRoll, r, entry.m_strName.toStdString(), world.m_nStage + 1,
@@ -53,10 +72,10 @@ void CHonorServices::ShowHonorRoll(QWidget* parent)
     CHonorRollDlg dlg(parent);
     for (int i = 0; i < kHonorRows; ++i) {
         const CHonorRecord& row = m_pHonorRoll[i];
-        dlg.m_strName[i] = QString::fromUtf8(row.m_szName);
+        dlg.m_strName[i] = Shown(row.m_szName);
         dlg.m_nStageNo[i] = row.m_nStageNo;
         dlg.m_nPoints[i] = row.m_nPoints;
-        dlg.m_strDate[i] = QString::fromUtf8(row.m_szDate);
+        dlg.m_strDate[i] = Shown(row.m_szDate);
         dlg.m_strReplay[i] = m_replays.ReplayFor(row);
     }
     dlg.DoModal();

@@ -60,7 +60,7 @@ void DDV_MaxChars(CDataExchange& dx, const QString& value, int limit)
         return;
     }
     if (NarrowLength(value.toUtf8().toStdString()) > limit) {
-        dx.Fail(QStringLiteral("请输入不超过 %1 个字符。").arg(limit));
+        dx.Fail(QCoreApplication::translate("CNameEntryDlg", "请输入不超过 %1 个字符。").arg(limit));
     }
 }
 

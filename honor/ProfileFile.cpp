@@ -789,7 +789,7 @@ void CProfileDoc::Set(std::string_view section, std::vector<CValue> values)
 CProfileDoc CProfileDoc::KnownGroups() const
 {
     CProfileDoc fresh;
-    for (const char* section : {kHonorSection, kWindowSection}) {
+    for (const char* section : {kHonorSection, kWindowSection, kSettingsSection}) {
         std::vector<CValue> values;
         for (const CLine& line : m_lines) {
             if (!line.bValue || line.nSection < 0 || m_sections[line.nSection] != section ||

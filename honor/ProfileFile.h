@@ -22,9 +22,10 @@
 // The text of a profile and the values in it.
 class CProfileDoc {
 public:
-    // The groups of the game's own: the honor roll's section and the window's.
+    // The groups of the game's own: the honor roll's section, the window's and the options'.
     static constexpr const char* kHonorSection = "荣誉榜前10名";
     static constexpr const char* kWindowSection = "Window";
+    static constexpr const char* kSettingsSection = "Settings";
 
     CProfileDoc() = default;
     // truncated: the bytes are the start of a longer file.

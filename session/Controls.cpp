@@ -21,9 +21,23 @@ int AcceleratorCommand(int nChar)
 
 CControls::CControls(CGameWorld& world, CGameHost& host) : m_world(world), m_host(host) {}
 
+int CControls::RecordedKey(int nChar) const
+{
+    // A recording is played back with the game's own keys: a key goes down as the default key
+    // of the action it plays here, and a default key that plays nothing here as a key that
+    // plays nothing anywhere. None of these is a letter of the hidden sequence, so the matcher
+    // sees the same misses.
+    static const CKeyBindings s_defaults;
+    const int action = m_keys.ActionOfKey(nChar);
+    if (action != kNoAction) {
+        return s_defaults.keys[std::size_t(action)];
+    }
+    return s_defaults.ActionOfKey(nChar) != kNoAction ? kUnboundKey : nChar;
+}
+
 void CControls::OnKeyDown(int nChar)
 {
-    if (!Tapped(EInput::KeyDown, nChar)) {
+    if (!Tapped(EInput::KeyDown, RecordedKey(nChar))) {
         return;
     }
     CGameWorld& w = m_world;
@@ -37,20 +51,20 @@ void CControls::OnKeyDown(int nChar)
         w.m_nShipX = 50 * (nChar - '0');
         return;
     }
-    switch (nChar) {
-    case VK_LEFT:
+    switch (static_cast<EAction>(m_keys.ActionOfKey(nChar))) {
+    case EAction::Left:
         w.m_bLeftKey = 1;
         break;
-    case VK_RIGHT:
+    case EAction::Right:
         w.m_bRightKey = 1;
         break;
-    case VK_SPACE:
+    case EAction::DropAmidships:
         w.DropCharge(25, 40, 310);
         break;
-    case 'Z':
+    case EAction::DropBow:
         w.DropCharge(-10, 50, 300);
         break;
-    case 'X':
+    case EAction::DropStern:
         w.DropCharge(60, 50, 300);
         break;
     default:
@@ -99,12 +113,12 @@ void CControls::StartAtStage(int nStageNo)
 
 void CControls::OnKeyUp(int nChar)
 {
-    if (!Tapped(EInput::KeyUp, nChar)) {
+    if (!Tapped(EInput::KeyUp, RecordedKey(nChar))) {
         return;
     }
-    if (nChar == VK_LEFT) {
+    if (nChar == m_keys.Key(EAction::Left)) {
         m_world.m_bLeftKey = 0;
-    } else if (nChar == VK_RIGHT) {
+    } else if (nChar == m_keys.Key(EAction::Right)) {
         m_world.m_bRightKey = 0;
     }
 }

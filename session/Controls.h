@@ -4,6 +4,7 @@
 
 #include "game/GameHost.h"
 #include "game/GameWorld.h"
+#include "session/KeyBindings.h"
 #include "session/SessionTap.h"
 
 // Command ids of the menu bar and the accelerators.
@@ -58,6 +59,10 @@ public:
     bool OnUpdateGamePause() const;
     bool OnUpdateGameEnd() const;
 
+    // The keys of the five actions; the hidden sequence and the ruler's digits come first.
+    void SetKeyBindings(const CKeyBindings& keys) { m_keys = keys; }
+    const CKeyBindings& KeyBindings() const { return m_keys; }
+
     static constexpr char s_szKeySequence[] = "DIVER";
     enum { kCornerSize = 20, kCornerClicks = 5 };
 
@@ -73,10 +78,15 @@ private:
     {
         return !m_pTap || m_pTap->OnInput(kind, a, b);
     }
+    // What a recording keeps of a key: the same key under the default bindings.
+    int RecordedKey(int nChar) const;
+    // No key of the game's: 0x07 is no virtual-key code the window sends.
+    enum { kUnboundKey = 0x07 };
     bool MatchKeySequence(int nChar);
     void RunStageSelect();
     void OnGamePause();
 
     CGameWorld& m_world;
     CGameHost& m_host;
+    CKeyBindings m_keys;
 };

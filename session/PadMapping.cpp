@@ -171,21 +171,28 @@ void CPadMapping::Release(int input)
     }
 }
 
-int CPadMapping::KeyOf(int input)
+int CPadMapping::KeyOf(int input) const
 {
+    // The button's action, pressed as the key the action is bound to.
+    auto bound = [this](EBindableButton b) {
+        const int action = m_keys.buttons[static_cast<int>(b)];
+        return action == kNoAction ? 0 : m_keys.keys[action];
+    };
     switch (input) {
     case kSouth:
-        return VK_SPACE;
-    case kWest:
-    case kLeftShoulder:
-        return 'Z';
+        return bound(EBindableButton::South);
     case kEast:
+        return bound(EBindableButton::East);
+    case kWest:
+        return bound(EBindableButton::West);
+    case kLeftShoulder:
+        return bound(EBindableButton::LeftShoulder);
     case kRightShoulder:
-        return 'X';
+        return bound(EBindableButton::RightShoulder);
     case kLeft:
-        return VK_LEFT;
+        return m_keys.Key(EAction::Left);
     case kRight:
-        return VK_RIGHT;
+        return m_keys.Key(EAction::Right);
     default:
         return 0;
     }

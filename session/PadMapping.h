@@ -3,6 +3,8 @@
 // window answers where input is going and carries the results out.
 #pragma once
 
+#include "session/KeyBindings.h"
+
 #include <cstdint>
 #include <map>
 
@@ -55,6 +57,8 @@ public:
     void OnPadRemoved(int nPad, std::int64_t nTimeMs);
     // Between events: the held key's repeats, and letting go when the target changes.
     void OnTime(std::int64_t nTimeMs);
+    // Which action each button plays, and the keys the actions are.
+    void SetKeyBindings(const CKeyBindings& keys) { m_keys = keys; }
 
 private:
     // What the player holds, all pads together; the stick joins the d-pad's two.
@@ -71,9 +75,10 @@ private:
     void FollowTarget();
     void Press(int input, std::int64_t nTimeMs);
     void Release(int input);
-    static int KeyOf(int input);
+    int KeyOf(int input) const;
 
     CPadSink& m_sink;
+    CKeyBindings m_keys;
     std::map<int, CPad> m_pads;
     EPadTarget m_target = EPadTarget::None;
     unsigned m_nHeld = 0;  // inputs held the last time we looked

@@ -11,9 +11,12 @@
 #include <QCursor>
 #include <QFile>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -164,8 +167,138 @@ TEST(SmallScreenScaleTest, StepsThatWouldNotFitTheScreenAreRefused)
     QTest::keyClick(window.PlayField(), Qt::Key_Equal, Qt::ControlModifier);
     EXPECT_EQ(window.Scale(), 2);
     EXPECT_EQ(window.PlayField()->size(), QSize(1000, 700));
+    EXPECT_EQ(window.Note(), QStringLiteral("屏幕放不下 3 倍大小。")) << "a refused step is said";
     EXPECT_FALSE(window.SetScale(3));
     EXPECT_TRUE(window.SetScale(1));
+}
+
+// Run at several desktop scales (QT_SCALE_FACTOR, the test entries): every field pixel is the
+// same whole number of device pixels, the one nearest the desktop's scale times the chosen one,
+// seen in the window's own picture of a checkerboard.
+class DeviceScaleTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(DeviceScaleTest, EveryFieldPixelIsTheSameWholeNumberOfDevicePixels)
+{
+    const int s = GetParam();
+    ScaleWindow w(s);
+    CMainWindow& window = *w.window;
+    ASSERT_EQ(window.Scale(), s);
+    const qreal ratio = window.devicePixelRatioF();
+    const int k = window.FieldPixels();
+    EXPECT_EQ(k, std::max(1, static_cast<int>(std::lround(ratio * s)))) << "ratio " << ratio;
+
+    CQtGameHost& host = window.Host();
+    const COLORREF colours[2] = {RGB(0, 0, 160), RGB(255, 255, 255)};
+    for (int y = 0; y < CQtGameHost::kHeight; ++y) {
+        for (int x = 0; x < CQtGameHost::kWidth; ++x) {
+            host.SetPixel(x, y, colours[(x + y) % 2]);
+        }
+    }
+    host.ShowFrame();
+    const QImage shown = window.grab().toImage();
+    ASSERT_EQ(shown.devicePixelRatio(), ratio);
+    // The field begins on one of the first whole device pixels at the widget's corner; from
+    // there every field pixel must be k x k device pixels of its colour.
+    const QPointF corner = QPointF(window.PlayField()->mapTo(&window, QPoint(0, 0))) * ratio;
+    auto wrongFrom = [&](int x0, int y0) {
+        int wrong = 0;
+        for (int dy = 0; dy < CQtGameHost::kHeight * k; ++dy) {
+            for (int dx = 0; dx < CQtGameHost::kWidth * k; ++dx) {
+                const bool white = (dx / k + dy / k) % 2 == 1;
+                const QRgb p = shown.pixel(x0 + dx, y0 + dy);
+                wrong += white != (qRed(p) == 255) || (!white && qBlue(p) != 160);
+            }
+        }
+        return wrong;
+    };
+    int fewest = -1;
+    for (int y0 = int(std::floor(corner.y())); y0 <= int(std::floor(corner.y())) + 1; ++y0) {
+        for (int x0 = int(std::floor(corner.x())); x0 <= int(std::floor(corner.x())) + 1; ++x0) {
+            const int wrong = wrongFrom(x0, y0);
+            fewest = fewest < 0 ? wrong : std::min(fewest, wrong);
+        }
+    }
+    EXPECT_EQ(fewest, 0) << k << " device pixels per field pixel at ratio " << ratio;
+    // The pointer is read in field pixels: the first logical pixel over the field's x 218, and
+    // the one before it.
+    QWidget* field = window.PlayField();
+    window.OnCommand(ID_GAME_START);
+    CGameWorld& world = window.World();
+    const QPoint placed(static_cast<int>(std::ceil(218 * k / ratio - 1e-6)), 50);
+    for (const auto& [dx, speed] : {std::pair{0, 0}, std::pair{-1, -5}}) {
+        world.m_nShipX = 218;
+        world.m_nShipSpeed = 0;
+        // Sent straight to the field: QTest's pointer is off by the scale factor.
+        const QPointF at(placed + QPoint(dx, 0));
+        QMouseEvent move(QEvent::MouseMove, at, field->mapToGlobal(at), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(field, &move);
+        EXPECT_EQ(world.m_nShipSpeed, speed) << "pointer at widget x " << placed.x() + dx;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, DeviceScaleTest, ::testing::Values(1, 2),
+                         [](const auto& info) { return "x" + std::to_string(info.param); });
+
+// The whole screen: the largest whole scale that fits under the menu bar, centred on black,
+// the pointer still in field pixels; back in the window at its own scale.
+TEST(FullScreenTest, TheFieldFillsTheScreenAtTheLargestWholeScaleCentredOnBlack)
+{
+    ScaleWindow w(2);
+    CMainWindow& window = *w.window;
+    ASSERT_TRUE(w.bActive);
+    const QSize windowSize = window.size();
+    const int scale = window.Scale();
+    std::vector<bool> chosen;
+    QObject::connect(&window, &CMainWindow::fullScreenChosen, [&](bool b) { chosen.push_back(b); });
+    QTest::keyClick(window.PlayField(), Qt::Key_F11);
+    ASSERT_TRUE(window.FullScreen());
+    const QRect screen = window.screen()->geometry();
+    QTRY_COMPARE_WITH_TIMEOUT(window.geometry(), screen, 5000);
+    QWidget* field = window.PlayField();
+    const QWidget* frame = field->parentWidget();
+    const int k = window.FieldPixels();
+    const int room = std::min(frame->width() / 500, frame->height() / 350);
+    EXPECT_EQ(k, room) << "screen " << screen.width() << " x " << screen.height();
+    EXPECT_EQ(field->size(), QSize(500 * k, 350 * k));
+    EXPECT_LE(std::abs(field->x() * 2 + field->width() - frame->width()), 1) << "centred across";
+    EXPECT_LE(std::abs(field->y() * 2 + field->height() - frame->height()), 1) << "centred down";
+    window.OnTimer();  // a frame with the status line and the prompt on it
+    const QImage shown = window.grab().toImage();
+    // A picture for the eye where BRINEFALL_SHOTS names a folder.
+    if (const QByteArray shots = qgetenv("BRINEFALL_SHOTS"); !shots.isEmpty()) {
+        QDir().mkpath(QString::fromLocal8Bit(shots));
+        shown.save(QStringLiteral("%1/fullscreen-%2x%3.png")
+                       .arg(QString::fromLocal8Bit(shots))
+                       .arg(screen.width())
+                       .arg(screen.height()));
+    }
+    const QPoint origin = field->mapTo(&window, QPoint(0, 0));
+    if (origin.x() > 0) {
+        EXPECT_EQ(shown.pixel(origin.x() / 2, origin.y() + 10), qRgb(0, 0, 0)) << "black beside";
+    }
+    if (field->y() > 0) {
+        EXPECT_EQ(shown.pixel(origin.x() + 10, origin.y() - 1), qRgb(0, 0, 0)) << "black above";
+    }
+
+    window.OnCommand(ID_GAME_START);
+    CGameWorld& world = window.World();
+    world.m_nShipX = 218;
+    world.m_nShipSpeed = 0;
+    QTest::mouseMove(field, QPoint(100 * k, 100 * k));
+    EXPECT_EQ(world.m_nShipSpeed, -5) << "the pointer at the field's x 100";
+    for (int i = 0; i < 5; ++i) {
+        QTest::mouseClick(field, Qt::RightButton, Qt::NoModifier, QPoint(20 * k - 1, 20 * k - 1));
+    }
+    EXPECT_EQ(world.m_bForeverShield, 1) << "the corner square is the field's";
+
+    QTest::keyClick(field, Qt::Key_Return, Qt::AltModifier);
+    EXPECT_FALSE(window.FullScreen());
+    EXPECT_EQ(window.Scale(), scale);
+    EXPECT_EQ(window.FieldPixels(), scale);
+    QTRY_COMPARE_WITH_TIMEOUT(window.size(), windowSize, 5000);
+    EXPECT_EQ(chosen, (std::vector<bool>{true, false}));
+    EXPECT_EQ(world.m_nChargeCount, 0) << "neither key reached the world";
 }
 
 class ScaleProfileTest : public ::testing::Test {

@@ -98,6 +98,36 @@ TEST_F(CueChannelTest, CuttingInStopsTheCueBeforeStartingTheNext)
     EXPECT_EQ(log, (std::vector<std::string>{"stop 140", "play 148"}));
 }
 
+TEST_F(CueChannelTest, MutedCuesKeepTheChannelsRulesSilently)
+{
+    // Every cue is judged as if it sounded: a drop skipped under a muted blast stays skipped
+    // once the sound is back on, and nothing starts while muted.
+    channel.PlayCue(Cue::Launch);
+    log.clear();
+    channel.SetMuted(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"stop 148"})) << "muting cuts off what sounds";
+    clock.m_now += std::chrono::hours(1);
+    log.clear();
+    EXPECT_EQ(Started({{0, 119}, {100, 140}, {200, 148}, {700, 140}}), (std::vector<int>{}));
+    EXPECT_EQ(log, (std::vector<std::string>{"stop 148"}))
+        << "the drop after the launch's length is taken as started, silently";
+    channel.SetMuted(false);
+    clock.m_now += std::chrono::hours(1);
+    log.clear();
+    EXPECT_EQ(Started({{0, 119}}), (std::vector<int>{119}));
+    channel.SetMuted(true);
+    clock.m_now += milliseconds(100);
+    channel.PlayCue(Cue::Launch);  // muted, but it holds the channel for its length
+    channel.SetMuted(false);
+    clock.m_now += milliseconds(300);
+    log.clear();
+    channel.PlayCue(Cue::Drop);
+    EXPECT_TRUE(log.empty()) << "a drop inside the muted launch's length is skipped";
+    clock.m_now += milliseconds(200);
+    channel.PlayCue(Cue::Drop);
+    EXPECT_EQ(log.back(), "play 140");
+}
+
 TEST(CueChannel, CueThatCannotSoundNeverHoldsTheChannel)
 {
     CTestClock clock;

@@ -431,6 +431,47 @@ TEST_F(SoundServerTest, DropAfterSilenceIsHeardAndDropOverABlastIsNot)
     EXPECT_TRUE(IsWhole(sounds[1], m_drop)) << "the drop was cut short";
 }
 
+// The volume scales what the server plays, and a muted cue is silent but keeps the channel for
+// its length: a drop over it is not heard once the sound is back on, one after it is.
+TEST_F(SoundServerTest, VolumeScalesTheCuesAndMutedOnesKeepTheirTurnSilently)
+{
+    auto peak = [](const Samples& s, const CHeard& sound) {
+        int p = 0;
+        for (std::size_t i = sound.nStart; i < sound.nEnd; ++i) {
+            p = std::max(p, std::abs(int(s[i])));
+        }
+        return p;
+    };
+    const int blastPeak = peak(m_blast, CHeard{0, m_blast.size()});
+    m_sound->SetVolume(50);
+    m_sound->PlayCue(Cue::Blast);
+    ASSERT_TRUE(WaitForSounds(1, 10000)) << "no blast at half volume";
+    ASSERT_TRUE(WaitForStillness(10000));
+    {
+        const Samples heard = Tail();
+        const int half = peak(heard, Sounds(heard).at(0));
+        EXPECT_GT(half, blastPeak * 35 / 100);
+        EXPECT_LT(half, blastPeak * 65 / 100);
+    }
+
+    m_sound->SetVolume(100);
+    Mark();
+    CSteadyCueClock clock;
+    m_sound->SetMuted(true);
+    const CueDuration blastAt = clock.Now();
+    m_sound->PlayCue(Cue::Blast);
+    m_sound->SetMuted(false);
+    m_sound->PlayCue(Cue::Drop);  // within the muted blast's length
+    ASSERT_LT(clock.Now(), blastAt + Length(m_blast)) << "too slow to judge";
+    ASSERT_TRUE(WaitFor([&] { return clock.Now() > blastAt + Length(m_blast); }, 10000));
+    ASSERT_TRUE(WaitForStillness(10000));
+    EXPECT_TRUE(Sounds(Tail()).empty()) << "the muted blast or the drop over it was heard";
+    m_sound->PlayCue(Cue::Drop);
+    ASSERT_TRUE(WaitForSounds(1, 10000)) << "the drop after the muted blast was not heard";
+    const Samples heard = Tail();
+    EXPECT_TRUE(StartsAs(heard, Sounds(heard).at(0), m_drop));
+}
+
 // A run of play as a player drops charges: some soon after the last cue, most after silence,
 // now and then a blast. Every drop after silence is heard, none over a sounding cue.
 TEST_F(SoundServerTest, EveryDropAfterSilenceIsHeardInARunOfPlay)

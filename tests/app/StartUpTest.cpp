@@ -3,6 +3,7 @@
 #include "app/StartUp.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
@@ -348,4 +349,70 @@ TEST(StartUp, AReplayThatCannotBeWatchedIsOneLine)
         EXPECT_EQ(run.strErr.count(u'\n'), 1) << run.strErr.toStdString();
     }
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("config/Quillmoss/brinefall.conf"))));
+}
+
+// A size the screen cannot hold, asked for on the command line or remembered in the profile, is
+// said on stderr with the size used instead; the offscreen screen is 800 x 600.
+TEST(StartUp, ASizeTheScreenCannotHoldIsSaidOnStderr)
+{
+    const struct {
+        QStringList arguments;
+        QByteArray profile;
+    } cases[] = {
+        {{QStringLiteral("--scale"), QStringLiteral("4")}, QByteArray()},
+        {{}, QByteArray("[Window]\nScale=4\n")},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        if (!c.profile.isEmpty()) {
+            ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("config/Quillmoss"))));
+            QFile file(dir.filePath(QStringLiteral("config/Quillmoss/brinefall.conf")));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.profile);
+        }
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("HOME"), dir.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
+        env.remove(QStringLiteral("QT_SCALE_FACTOR"));
+        QProcess game;
+        game.setProcessEnvironment(env);
+        game.setReadChannel(QProcess::StandardError);
+        game.start(QStringLiteral(BRINEFALL_GAME), QStringList{QStringLiteral("--seed"), QStringLiteral("1")} + c.arguments);
+        ASSERT_TRUE(game.waitForStarted(10000));
+        const QByteArray expected = QStringLiteral("brinefall: 屏幕放不下 4 倍大小，改用 1 倍。\n").toUtf8();
+        QByteArray err;
+        for (int wait = 0; wait < 60 && !err.contains(expected); ++wait) {
+            if (!game.waitForReadyRead(500) && game.state() != QProcess::Running) {
+                break;
+            }
+            err += game.readAllStandardError();
+        }
+        EXPECT_TRUE(err.contains(expected)) << c.arguments.join(u' ').toStdString() << ": " << err.toStdString();
+        game.kill();
+        game.waitForFinished(10000);
+    }
+}
+
+// The player who chose English gets the help and the command line's errors in English.
+TEST(StartUp, HelpAndErrorsFollowTheChosenLanguage)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("config/Quillmoss"))));
+    QFile file(dir.filePath(QStringLiteral("config/Quillmoss/brinefall.conf")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Settings]\nLanguage=en\n");
+    file.close();
+    const CRun help = RunGame({QStringLiteral("--help")}, {}, dir.path());
+    EXPECT_EQ(help.nCode, 0);
+    EXPECT_TRUE(help.strOut.contains(QStringLiteral("Options:"))) << help.strOut.toStdString();
+    EXPECT_TRUE(help.strOut.contains(QStringLiteral("is refused and said so"))) << help.strOut.toStdString();
+    EXPECT_TRUE(help.strOut.endsWith(u'\n'));
+    EXPECT_FALSE(HasChinese(help.strOut)) << help.strOut.toStdString();
+    const CRun wrong = RunGame({QStringLiteral("--scale"), QStringLiteral("9")}, {}, dir.path());
+    EXPECT_EQ(wrong.nCode, 1);
+    EXPECT_EQ(wrong.strErr, QStringLiteral("brinefall: --scale needs an integer from 1 to 4.\n"));
 }

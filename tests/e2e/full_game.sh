@@ -127,7 +127,7 @@ start_game() {
     wait_focus "$wid" Brinefall
 }
 
-# The six menu items are the six runs of dark pixels in the menu bar; the fifth is the honor
+# The seven menu items are the seven runs of dark pixels in the menu bar; the fifth is the honor
 # roll. The bar ends where the play field's first sky row (cyan) begins.
 open_honor_roll() {
     # The pointer off every window: no hover highlight in the menu bar or the dialog.
@@ -143,11 +143,11 @@ open_honor_roll() {
                           if (s >= 0 && x - e > 6) { print s, e; s = -1 }
                           if (s < 0) s = x; e = x }
                       if (s >= 0) print s, e }')
-        [[ -n $top ]] && (($(wc -l <<< "$spans") == 6)) && break
+        [[ -n $top ]] && (($(wc -l <<< "$spans") == 7)) && break
         sleep 0.1
     done
     [[ -n $top ]] || fail "no play field below the menu bar"
-    (($(wc -l <<< "$spans") == 6)) || fail "the menu bar does not show six items: $spans"
+    (($(wc -l <<< "$spans") == 7)) || fail "the menu bar does not show seven items: $spans"
     x=$(sed -n 5p <<< "$spans" | awk '{ print int(($1 + $2) / 2) }')
     xdotool mousemove --window "$wid" "$x" $((top / 2)) click 1 mousemove 1015 760
     roll=$(wait_window 荣誉榜 10) || fail "the menu item at x $x opened no honor roll"

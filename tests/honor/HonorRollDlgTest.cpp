@@ -98,6 +98,44 @@ TEST(HonorRollDialog, WidestTextsFitTheirFields)
     }
 }
 
+TEST(HonorRollDialog, EveryNameTheEntryAcceptsIsShownWhole)
+{
+    // Twelve bytes of the narrow encoding: the widest Latin letters, six Chinese characters and
+    // a mix; each is shown from its first character to its last without scrolling.
+    const char* const names[] = {"WWWWWWWWWWWW", "MMMMMMMMMMMM", "@@@@@@@@@@@@",
+                                 "荣誉榜前十名", "WW龘龘WWWW龘"};
+    CHonorRollDlg dlg;
+    for (int i = 0; i < 5; ++i) {
+        dlg.m_strName[i] = QString::fromUtf8(names[i]);
+    }
+    CModalAnswers answers;
+    answers.Then([&](QWidget* modal) {
+        for (int i = 0; i < 5; ++i) {
+            QLineEdit* field = ControlOf<QLineEdit>(modal, CDialog::ControlName(1000 + i));
+            ASSERT_TRUE(field);
+            field->setCursorPosition(field->text().size());
+            field->grab();  // scrolls the text as it is shown, the cursor at its end
+            const int middle = field->height() / 2;
+            EXPECT_EQ(field->cursorPositionAt(QPoint(2, middle)), 0) << names[i];
+            EXPECT_EQ(field->cursorPositionAt(QPoint(field->width() - 3, middle)),
+                      field->text().size())
+                << names[i];
+            // Nothing to its right is covered.
+            QLineEdit* stage = ControlOf<QLineEdit>(modal, CDialog::ControlName(1010 + i));
+            ASSERT_TRUE(stage);
+            EXPECT_LE(field->geometry().right(), stage->geometry().left()) << names[i];
+        }
+        auto* date = ControlOf<QLineEdit>(modal, CDialog::ControlName(1030));
+        auto* ok = ControlOf<QWidget>(modal, QStringLiteral("IDOK"));
+        ASSERT_TRUE(date && ok);
+        EXPECT_LT(date->geometry().right(), modal->width());
+        EXPECT_GE(ok->geometry().right(), date->geometry().right() - 8) << "the button spans the table";
+        modal->close();
+    });
+    dlg.DoModal();
+    EXPECT_EQ(answers.Pending(), 0);
+}
+
 TEST(HonorRollDialog, PlaceNumbersSitOnTheBaselineOfTheirRowsValues)
 {
     CHonorRollDlg dlg;

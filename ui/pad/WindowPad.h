@@ -26,6 +26,7 @@ public:
 
     void Poll();
     CGamepad& Reader() { return m_reader; }
+    void SetKeyBindings(const CKeyBindings& keys) { m_mapping.SetKeyBindings(keys); }
 
 private:
     EPadTarget Target() override;

@@ -1,5 +1,7 @@
 #include "ui/render/QtGameHost.h"
 
+#include "ui/render/WorldTexts.h"
+
 #include "ui/render/TextCache.h"
 
 #include <QPainter>
@@ -359,8 +361,9 @@ void CQtGameHost::SetTextColor(COLORREF colour)
     m_crText = colour;
 }
 
-void CQtGameHost::TextOut(int x, int y, const std::string& text)
+void CQtGameHost::TextOut(int x, int y, const std::string& source)
 {
+    const std::string& text = WorldText(source);
     if (text.empty()) {
         return;
     }
@@ -491,8 +494,9 @@ void CQtGameHost::ShowFrame()
     }
 }
 
-void CQtGameHost::DrawWindowText(int x, int y, COLORREF colour, const std::string& text)
+void CQtGameHost::DrawWindowText(int x, int y, COLORREF colour, const std::string& source)
 {
+    const std::string& text = WorldText(source);
     for (const CWindowText& t : m_windowTexts) {
         // Drawn again each paused tick: the same text in the same place changes no pixel.
         if (t.nX == x && t.nY == y && t.crColour == colour && t.strText == text) {

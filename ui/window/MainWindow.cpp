@@ -1,6 +1,8 @@
 #include "ui/window/MainWindow.h"
 
 #include "ui/window/KeyMap.h"
+#include "ui/window/WindowKeys.h"
+#include "ui/render/WorldTexts.h"
 #include "ui/x11/Platform.h"
 #include "ui/window/ShellServices.h"
 #include "ui/pad/WindowPad.h"
@@ -18,17 +20,20 @@
 #include <QGuiApplication>
 #include <QHideEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QRegion>
 #include <QScreen>
 #include <QThread>
 
 #include <algorithm>
+#include <cmath>
 #include <ctime>
 
 namespace {
@@ -67,21 +72,47 @@ public:
         }
     }
 
-    void SetScale(int n)
+    // Each field pixel as n x n device pixels; the widget takes the logical size that holds
+    // them, which on a fractional desktop scale may be part of a pixel more.
+    void SetPixels(int n)
     {
-        m_nScale = n;
-        setFixedSize(CQtGameHost::kWidth * n, CQtGameHost::kHeight * n);
+        m_nScale = std::max(1, n);
+        const qreal ratio = devicePixelRatioF();
+        setFixedSize(SizeFor(m_nScale, ratio));
         Show(QRegion(0, 0, CQtGameHost::kWidth, CQtGameHost::kHeight));
     }
+    int Pixels() const { return m_nScale; }
+    static QSize SizeFor(int n, qreal ratio)
+    {
+        // On a fractional ratio one device pixel more: the widget may begin inside a device
+        // pixel, and the field starts on the first whole one.
+        const int extra = ratio == std::floor(ratio) ? 0 : 1;
+        return QSize(static_cast<int>(std::ceil((CQtGameHost::kWidth * n + extra) / ratio - 1e-6)),
+                     static_cast<int>(std::ceil((CQtGameHost::kHeight * n + extra) / ratio - 1e-6)));
+    }
     // Field coordinates of a point in the widget.
-    QPoint ToField(const QPoint& p) const { return QPoint(p.x() / m_nScale, p.y() / m_nScale); }
-    QPoint FromField(int x, int y) const { return QPoint(x * m_nScale, y * m_nScale); }
+    QPoint ToField(const QPoint& p) const
+    {
+        const qreal perPixel = m_nScale / devicePixelRatioF();
+        return QPoint(static_cast<int>(std::floor(p.x() / perPixel)),
+                      static_cast<int>(std::floor(p.y() / perPixel)));
+    }
+    QPoint FromField(int x, int y) const
+    {
+        const qreal perPixel = m_nScale / devicePixelRatioF();
+        return QPoint(static_cast<int>(std::ceil(x * perPixel - 1e-6)),
+                      static_cast<int>(std::ceil(y * perPixel - 1e-6)));
+    }
 
     // These pixels of the field changed.
     void Show(const QRegion& changed)
     {
         if (CWaylandPresent* present = Wayland()) {
-            if (present->Put(changed, m_nScale, mapTo(window(), QPoint(0, 0)))) {
+            // The surface counts window pixels and sets the screen's whole scale itself.
+            const qreal ratio = devicePixelRatioF();
+            const int whole = static_cast<int>(ratio);
+            if (whole >= 1 && whole == ratio && m_nScale % whole == 0 &&
+                present->Put(changed, m_nScale / whole, mapTo(window(), QPoint(0, 0)))) {
                 return;
             }
             // A screen scale this path cannot show: Qt's painting from now on.
@@ -105,6 +136,11 @@ public:
                 }
                 m_nHeldScale = held;
             }
+            return;
+        }
+        if (devicePixelRatioF() != 1.0) {
+            // Drawn whole on device pixels (below).
+            update();
             return;
         }
         if (m_nScale == 1) {
@@ -140,6 +176,10 @@ protected:
         QPainter painter(this);
         // Whole, sharp pixels at every scale and on a dense screen: no smoothing.
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        if (devicePixelRatioF() != 1.0) {
+            PaintOnDevicePixels(painter);
+            return;
+        }
         painter.scale(m_nScale, m_nScale);
         for (const QRect& r : event->region()) {
             // The field's pixels under r, rounded outward.
@@ -149,8 +189,28 @@ protected:
         }
     }
 
+    bool event(QEvent* event) override
+    {
+        // The window's own keys are taken before any shortcut, so the shortcut map never sees
+        // them; the press then comes here.
+        if (event->type() == QEvent::ShortcutOverride) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (WindowKey(key->key(), key->modifiers()) != EWindowKey::None) {
+                event->accept();
+                return true;
+            }
+        }
+        return QWidget::event(event);
+    }
+
     void keyPressEvent(QKeyEvent* event) override
     {
+        // Neither the world nor the hidden sequence sees the window's own keys.
+        const EWindowKey windowKey = WindowKey(event->key(), event->modifiers());
+        if (windowKey != EWindowKey::None) {
+            m_window.OnWindowKey(windowKey);
+            return;
+        }
         const int code = VirtualKey(event->key(), event->modifiers(), XkbKeycode(*event));
         if (code == kNoKey) {
             QWidget::keyPressEvent(event);
@@ -162,7 +222,8 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override
     {
         // The release between two auto-repeats is not the key coming up.
-        if (event->isAutoRepeat()) {
+        if (event->isAutoRepeat() ||
+            WindowKey(event->key(), event->modifiers()) != EWindowKey::None) {
             return;
         }
         const int code = VirtualKey(event->key(), event->modifiers(), XkbKeycode(*event));
@@ -226,6 +287,22 @@ protected:
     }
 
 private:
+    // Where a field pixel is not a whole number of logical pixels, the field is drawn in device
+    // pixels from a whole device pixel on, each field pixel exactly m_nScale of them.
+    void PaintOnDevicePixels(QPainter& painter)
+    {
+        const QPointF origin = painter.deviceTransform().map(QPointF(0, 0));
+        const qreal ratio = devicePixelRatioF();
+        painter.fillRect(rect(), Qt::black);
+        painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+        const QImage shown = View().scaled(CQtGameHost::kWidth * m_nScale,
+                                           CQtGameHost::kHeight * m_nScale, Qt::IgnoreAspectRatio,
+                                           Qt::FastTransformation);
+        painter.drawImage(QPointF(std::ceil(origin.x() - 1e-6) - origin.x(),
+                                  std::ceil(origin.y() - 1e-6) - origin.y()),
+                          shown);
+    }
+
     // The native presenter, once the window exists; null on Qt's path.
     CX11Present* Native()
     {
@@ -313,6 +390,29 @@ private:
     QRect m_outline;
 };
 
+// The platform's menu bar with less room around each item, so that seven fit the field's width.
+class CMenuBarStyle : public QProxyStyle {
+public:
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override
+    {
+        QSize s = QProxyStyle::sizeFromContents(type, option, size, widget);
+        if (type == CT_MenuBarItem && s.width() > kTrim) {
+            s.rwidth() -= kTrim;
+        }
+        return s;
+    }
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override
+    {
+        const int n = QProxyStyle::pixelMetric(metric, option, widget);
+        return metric == PM_MenuBarItemSpacing ? std::max(0, n - 2) : n;
+    }
+
+private:
+    enum { kTrim = 4 };
+};
+
 // Lets the window system see what was just asked of it, without running a tick or input.
 void FlushWindowSystem()
 {
@@ -320,6 +420,62 @@ void FlushWindowSystem()
 }
 
 }  // namespace
+
+// Holds the play field: exactly around it in the window, the whole screen in fullscreen, where
+// the field is centred at the largest whole scale that fits and the rest is black.
+class CMainWindow::CFieldFrame : public QWidget {
+public:
+    explicit CFieldFrame(QWidget* parent) : QWidget(parent)
+    {
+        setAutoFillBackground(true);
+        QPalette black = palette();
+        black.setColor(QPalette::Window, Qt::black);
+        setPalette(black);
+    }
+
+    void SetField(CPlayField* field) { m_field = field; }
+    void SetFullScreen(bool b)
+    {
+        m_bFullScreen = b;
+        if (b) {
+            setMinimumSize(0, 0);
+            setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        } else {
+            setFixedSize(m_field->size());
+            m_field->move(0, 0);
+        }
+    }
+    bool FullScreen() const { return m_bFullScreen; }
+    // The largest whole number of device pixels per field pixel that fits size.
+    static int PixelsToFill(const QSize& size, qreal ratio)
+    {
+        const int across = static_cast<int>(std::floor(size.width() * ratio)) / CQtGameHost::kWidth;
+        const int down = static_cast<int>(std::floor(size.height() * ratio)) / CQtGameHost::kHeight;
+        return std::max(1, std::min(across, down));
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        if (!m_bFullScreen || !m_field) {
+            return;
+        }
+        const qreal ratio = devicePixelRatioF();
+        int n = PixelsToFill(size(), ratio);
+        // The logical size of a fractional ratio rounds up: step down until it is inside.
+        while (n > 1 && (CPlayField::SizeFor(n, ratio).width() > width() ||
+                         CPlayField::SizeFor(n, ratio).height() > height())) {
+            --n;
+        }
+        m_field->SetPixels(n);
+        m_field->move((width() - m_field->width()) / 2, (height() - m_field->height()) / 2);
+    }
+
+private:
+    CPlayField* m_field = nullptr;
+    bool m_bFullScreen = false;
+};
 
 // The canvas: the world's drawing goes to the play field.
 class CMainWindow::CWindowHost : public CQtGameHost {
@@ -362,7 +518,7 @@ public:
     {
         m_window.WithAutoPause([&] {
             QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kTitle),
-                            QString::fromStdString(text), QMessageBox::Ok, &m_window);
+                            QString::fromStdString(WorldText(text)), QMessageBox::Ok, &m_window);
             box.exec();
             return 0;
         });
@@ -409,17 +565,28 @@ CMainWindow::CMainWindow(CShellServices& shell, COptions options)
     m_host->SetFullFrame(m_options.bFullFrame);
     m_pad = std::make_unique<CWindowPad>(*m_session, *this, [this] { return m_nModalDepth > 0; });
 
-    m_playField = new CPlayField(*this, *m_host, this);
-    setCentralWidget(m_playField);
+    m_fieldFrame = new CFieldFrame(this);
+    auto* field = new CPlayField(*this, *m_host, m_fieldFrame);
+    m_playField = field;
+    m_fieldFrame->SetField(field);
+    field->SetPixels(PixelsFor(1));
+    m_fieldFrame->SetFullScreen(false);
+    setCentralWidget(m_fieldFrame);
     // Where the compositor draws no title bar, the window draws its own above the menu.
     CTitleBar::Add(this);
     CreateMenu();
-    CreateScaleKeys();
     m_playField->setFocus();
+    m_note = new QLabel(m_fieldFrame);
+    m_note->setAutoFillBackground(true);
+    m_note->setMargin(4);
+    m_note->hide();
+    m_noteTimer.setSingleShot(true);
+    m_noteTimer.setInterval(kNoteMilliseconds);
+    connect(&m_noteTimer, &QTimer::timeout, m_note, &QWidget::hide);
 
     adjustSize();
     setFixedSize(size());
-    m_chrome = size() - m_playField->size();
+    m_chrome = size() - m_fieldFrame->size();
     // Where the compositor places windows, it places this one too.
     if (CurrentPlatform().bPlacesWindow) {
         move(70, 40);
@@ -476,26 +643,38 @@ void CMainWindow::CreateMenu()
         int nID;
     };
     static const CItem s_items[] = {
-        {"游戏玩法", ID_HOW_TO_PLAY},
-        {"开始游戏或按F2键", ID_GAME_START},
-        {"暂停游戏或按F3键", ID_GAME_PAUSE},
-        {"结束游戏或按F4键", ID_GAME_END},
-        {"荣誉榜", ID_HONOR_ROLL},
-        {"关于", ID_APP_ABOUT},
+        {QT_TR_NOOP("游戏玩法"), ID_HOW_TO_PLAY},
+        {QT_TR_NOOP("开始游戏或按F2键"), ID_GAME_START},
+        {QT_TR_NOOP("暂停游戏或按F3键"), ID_GAME_PAUSE},
+        {QT_TR_NOOP("结束游戏或按F4键"), ID_GAME_END},
+        {QT_TR_NOOP("荣誉榜"), ID_HONOR_ROLL},
+        {QT_TR_NOOP("关于"), ID_APP_ABOUT},
+        {QT_TR_NOOP("设置"), ID_SETTINGS},
     };
     QMenuBar* bar = menuBar();
     // A global menu would drop items that have no drop-down: the six stay in the window.
     bar->setNativeMenuBar(false);
-    // One row of six items within the play field's width.
+    // One row of seven items within the play field's width: the style's own padding leaves
+    // room for six.
     QFont font = bar->font();
     font.setPixelSize(12);
     bar->setFont(font);
+    // Owned by the bar, so it outlives the bar's own teardown.
+    auto* style = new CMenuBarStyle;
+    style->setParent(bar);
+    bar->setStyle(style);
     for (const CItem& item : s_items) {
         QAction* action = bar->addAction(QString::fromUtf8(item.szText));
         action->setData(item.nID);
+        // The Chinese text, for the texts of another language.
+        action->setProperty("source", QByteArray(item.szText));
         const int nID = item.nID;
         connect(action, &QAction::triggered, this, [this, nID] { OnCommand(nID); });
     }
+
+    // One height in every language: the Chinese texts' line is the tallest.
+    m_nMenuHeight = bar->sizeHint().height();
+    RetranslateMenu();
 
     static const CItem s_keys[] = {
         {"F2", ID_GAME_START},
@@ -512,35 +691,92 @@ void CMainWindow::CreateMenu()
     }
 }
 
-void CMainWindow::CreateScaleKeys()
+int CMainWindow::PixelsFor(int n) const
 {
-    // Window shortcuts go before the field's key handler: neither the world nor the hidden
-    // key sequence sees these.
-    struct CScaleKey {
-        QKeyCombination key;
-        int nStep;  // 0: back to 1x
-    };
-    static const CScaleKey s_keys[] = {
-        {Qt::CTRL | Qt::Key_Equal, 1},
-        {Qt::CTRL | Qt::Key_Plus, 1},
-        {Qt::CTRL | Qt::SHIFT | Qt::Key_Plus, 1},
-        {Qt::CTRL | Qt::SHIFT | Qt::Key_Equal, 1},
-        {Qt::CTRL | Qt::Key_Minus, -1},
-        {Qt::CTRL | Qt::Key_0, 0},
-    };
-    for (const CScaleKey& key : s_keys) {
-        auto* action = new QAction(this);
-        action->setShortcut(QKeySequence(key.key));
-        action->setShortcutContext(Qt::WindowShortcut);
-        const int step = key.nStep;
-        connect(action, &QAction::triggered, this, [this, step] {
-            const int n = step == 0 ? 1 : m_nScale + step;
-            if (n != m_nScale && SetScale(n)) {
-                emit scaleChosen(n);
-            }
-        });
-        addAction(action);
+    // The whole number of device pixels nearest the desktop's scale times the chosen one.
+    return std::max(1, static_cast<int>(std::lround(n * devicePixelRatioF())));
+}
+
+void CMainWindow::OnWindowKey(EWindowKey key)
+{
+    switch (key) {
+    case EWindowKey::ScaleUp:
+    case EWindowKey::ScaleDown:
+    case EWindowKey::ScaleReset: {
+        // The whole screen has one size; the window's is chosen in the window.
+        if (m_bFullScreen) {
+            return;
+        }
+        const int n = key == EWindowKey::ScaleReset ? 1
+                      : key == EWindowKey::ScaleUp  ? m_nScale + 1
+                                                    : m_nScale - 1;
+        if (n == m_nScale || n < 1) {
+            return;
+        }
+        if (n > kMaxScale) {
+            ShowNote(tr("最大为 %1 倍。").arg(kMaxScale));
+            return;
+        }
+        if (!SetScale(n)) {
+            ShowNote(tr("屏幕放不下 %1 倍大小。").arg(n));
+            return;
+        }
+        emit scaleChosen(n);
+        return;
     }
+    case EWindowKey::Mute:
+        emit muteKey();
+        return;
+    case EWindowKey::FullScreen:
+        SetFullScreen(!m_bFullScreen);
+        emit fullScreenChosen(m_bFullScreen);
+        return;
+    case EWindowKey::None:
+        return;
+    }
+}
+
+void CMainWindow::ShowNote(const QString& text)
+{
+    m_note->setText(text);
+    m_note->adjustSize();
+    m_note->move((m_fieldFrame->width() - m_note->width()) / 2, 8);
+    m_note->raise();
+    m_note->show();
+    m_noteTimer.start();
+}
+
+QString CMainWindow::Note() const
+{
+    return m_note->isVisible() ? m_note->text() : QString();
+}
+
+void CMainWindow::SetFullScreen(bool b)
+{
+    if (b == m_bFullScreen) {
+        return;
+    }
+    m_bFullScreen = b;
+    auto* field = static_cast<CPlayField*>(m_playField);
+    if (b) {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        m_fieldFrame->SetFullScreen(true);
+        m_normalPlace = pos();
+        showFullScreen();
+        // Without a window manager the state asks nobody: the window takes the screen itself.
+        if (QScreen* s = screen()) {
+            setGeometry(s->geometry());
+        }
+    } else {
+        m_fieldFrame->SetFullScreen(false);
+        showNormal();
+        field->SetPixels(PixelsFor(m_nScale));
+        m_fieldFrame->SetFullScreen(false);
+        setFixedSize(m_fieldFrame->size() + m_chrome);
+        move(m_normalPlace);
+    }
+    m_playField->setFocus();
 }
 
 bool CMainWindow::ScaleFits(int n) const
@@ -559,7 +795,7 @@ bool CMainWindow::ScaleFits(int n) const
     const QSize frame = isVisible() ? frameGeometry().size() - geometry().size()
                                     : QSize(m_frameMargins.left() + m_frameMargins.right(),
                                             m_frameMargins.top() + m_frameMargins.bottom());
-    const QSize field(CQtGameHost::kWidth * n, CQtGameHost::kHeight * n);
+    const QSize field = CPlayField::SizeFor(PixelsFor(n), devicePixelRatioF());
     const QSize whole = field + m_chrome + frame;
     const QSize area = s->availableGeometry().size();
     return whole.width() <= area.width() && whole.height() <= area.height();
@@ -574,9 +810,13 @@ bool CMainWindow::SetScale(int n)
         return true;
     }
     m_nScale = n;
+    if (m_bFullScreen) {
+        return true;  // for the window, when it comes back
+    }
     auto* field = static_cast<CPlayField*>(m_playField);
-    field->SetScale(n);
-    setFixedSize(field->size() + m_chrome);
+    field->SetPixels(PixelsFor(n));
+    m_fieldFrame->SetFullScreen(false);
+    setFixedSize(m_fieldFrame->size() + m_chrome);
     // A window that grew past the screen's edge moves back onto it, where we place windows.
     QScreen* s = CurrentPlatform().bPlacesWindow ? screen() : nullptr;
     if (s) {
@@ -591,6 +831,16 @@ bool CMainWindow::SetScale(int n)
         }
     }
     return true;
+}
+
+void CMainWindow::RetranslateMenu()
+{
+    QMenuBar* bar = menuBar();
+    for (QAction* action : bar->actions()) {
+        action->setText(tr(action->property("source").toByteArray().constData()));
+    }
+    m_nMenuHeight = std::max(m_nMenuHeight, bar->sizeHint().height());
+    bar->setFixedHeight(m_nMenuHeight);
 }
 
 QList<QAction*> CMainWindow::MenuActions() const
@@ -677,6 +927,9 @@ void CMainWindow::OnCommand(int nID)
     case ID_APP_ABOUT:
         WithAutoPause([this] { m_shell.ShowAbout(this); return 0; });
         break;
+    case ID_SETTINGS:
+        WithAutoPause([this] { m_shell.ShowSettings(this); return 0; });
+        break;
     default:
         m_session->OnCommand(nID);
         break;
@@ -748,9 +1001,29 @@ QRect CMainWindow::ZoomWindowRect() const
     return QRect(pos(), size().grownBy(m_frameMargins));
 }
 
+void CMainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // Without a window manager nobody else gives a new X window the keyboard; a Wayland
+    // compositor always does, and decides alone.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        activateWindow();
+    }
+    m_playField->setFocus();
+}
+
 void CMainWindow::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) {
+        RetranslateMenu();
+        // The field's texts change with the next tick; a paused field, which only redraws
+        // its message, shows them at once.
+        if (!m_bTornDown && !m_bClosing && World().m_nPauseState == 1) {
+            m_session->Tick();
+        }
+        return;
+    }
     if (event->type() == QEvent::ActivationChange && m_nModalDepth == 0) {
         Controls().OnActivate(isActiveWindow() ? WA_ACTIVE : WA_INACTIVE);
     } else if (event->type() == QEvent::WindowStateChange && isMinimized()) {
@@ -792,4 +1065,15 @@ void CMainWindow::Teardown()
     m_shell.SaveHonorRoll(World());
     m_timer.stop();
     m_nestedTimer.stop();
+}
+
+int CMainWindow::FieldPixels() const
+{
+    return static_cast<CPlayField*>(m_playField)->Pixels();
+}
+
+void CMainWindow::SetKeyBindings(const CKeyBindings& keys)
+{
+    Controls().SetKeyBindings(keys);
+    m_pad->SetKeyBindings(keys);
 }

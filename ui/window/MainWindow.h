@@ -6,6 +6,7 @@
 #include "session/GameSession.h"
 #include "session/Recorder.h"
 #include "ui/render/QtGameHost.h"
+#include "ui/window/WindowKeys.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -19,6 +20,10 @@ class CShellServices;
 class CWaylandPresent;
 class CWindowPad;
 class QAction;
+class QLabel;
+
+// The menu bar's item for the options, after About.
+enum { ID_SETTINGS = 32773 };
 
 class CMainWindow : public QMainWindow {
     Q_OBJECT
@@ -69,6 +74,19 @@ public:
     // would not fit on its screen's available area.
     bool SetScale(int n);
     bool ScaleFits(int n) const;
+    // The keys and pad buttons of the five actions.
+    void SetKeyBindings(const CKeyBindings& keys);
+    // The window's own keys: the scale, mute and fullscreen.
+    void OnWindowKey(EWindowKey key);
+    // The field on the whole screen at the largest whole scale that fits, centred on black;
+    // back in the window at its scale.
+    void SetFullScreen(bool b);
+    bool FullScreen() const { return m_bFullScreen; }
+    // Device pixels per field pixel as shown now.
+    int FieldPixels() const;
+    // A short note over the field, gone after a few seconds; empty when none shows.
+    void ShowNote(const QString& text);
+    QString Note() const;
 
     // Around every modal window: the game stands still whatever the window manager does. The
     // window's own activation is not followed until the outermost modal window has closed, so
@@ -92,19 +110,24 @@ signals:
     void closed();
     // The player chose another scale.
     void scaleChosen(int n);
+    void muteKey();
+    void fullScreenChosen(bool b);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     class CWindowHost;
+    class CFieldFrame;
     class CWindowPorts;
     friend class CWindowHost;
     friend class CWindowPorts;
 
     void CreateMenu();
-    void CreateScaleKeys();
+    void RetranslateMenu();
+    int PixelsFor(int n) const;
     void BeginModal();
     void EndModal();
     void OnNestedTimer();
@@ -122,6 +145,13 @@ private:
     int m_nScale = 1;
     QSize m_chrome;  // the window's size beyond the play field: the menu bar
     QWidget* m_playField = nullptr;
+    CFieldFrame* m_fieldFrame = nullptr;
+    bool m_bFullScreen = false;
+    QPoint m_normalPlace;  // the window's place before the whole screen
+    int m_nMenuHeight = 0;
+    QLabel* m_note = nullptr;
+    enum { kNoteMilliseconds = 2500 };
+    QTimer m_noteTimer;
     enum { kFrameWaitMilliseconds = 500 };
     QTimer m_timer;
     // Qt delivers no event of m_timer while its own handler runs, so under a modal window

@@ -26,6 +26,8 @@ public:
     // Runs the stage-select dialog preset to nStageNo; true, with the choice, on OK.
     virtual bool RunStageSelect(QWidget* /*parent*/, int& /*nStageNo*/) { return false; }
     virtual void PlayCue(Cue /*cue*/) {}
+    // The options dialog, from the menu bar's last item.
+    virtual void ShowSettings(QWidget* /*parent*/) {}
     // Where the window's recorded games go; none: the games are not recorded.
     virtual CReplaySink* Replays() { return nullptr; }
 };

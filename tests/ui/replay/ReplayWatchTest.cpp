@@ -1,6 +1,7 @@
 // The window records the games played in it, and plays a recorded game back from the file
 // alone: live keys, the speed, pauses and single steps change nothing in the game.
 #include "app/GameApp.h"
+#include "session/KeyBindings.h"
 #include "Replays.h"
 #include "ui/replay/ReplayWatch.h"
 #include "ui/window/MainWindow.h"
@@ -31,35 +32,60 @@ CReplay Golden(const char* name)
 
 }  // namespace
 
-// Keys typed into the play field, a pause and F4, all through the window's own event handling.
+// Keys typed into the play field, a pause and F4, all through the window's own event handling;
+// with the game's own keys and with the five actions bound elsewhere, where the keys the
+// actions left play nothing. A replay is verified with the default keys either way.
 TEST(WindowRecording, AGamePlayedInTheWindowVerifies)
 {
-    CCollectingShell shell;
-    CMainWindow window(shell, CMainWindow::COptions{false, false, 5u});
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    QWidget* field = window.PlayField();
-    const Qt::Key keys[] = {Qt::Key_Left, Qt::Key_Space, Qt::Key_Right, Qt::Key_Z, Qt::Key_X};
-    QTest::keyClick(field, Qt::Key_F2);
-    for (int i = 0; i < 400; ++i) {
-        if (i % 7 == 0) {
-            QTest::keyPress(field, keys[(i / 7) % 5]);
+    const Qt::Key defaults[] = {Qt::Key_Left, Qt::Key_Space, Qt::Key_Right, Qt::Key_Z, Qt::Key_X};
+    const Qt::Key rebound[] = {Qt::Key_A, Qt::Key_W, Qt::Key_S, Qt::Key_Q, Qt::Key_F};
+    for (const bool rebind : {false, true}) {
+        SCOPED_TRACE(rebind ? "keys bound elsewhere" : "the game's own keys");
+        CCollectingShell shell;
+        CMainWindow window(shell, CMainWindow::COptions{false, false, 5u});
+        if (rebind) {
+            CKeyBindings keys;
+            const int codes[] = {'A', 'S', 'Q', 'W', 'F'};
+            for (int a = 0; a < kActions; ++a) {
+                ASSERT_EQ(keys.BindKey(static_cast<EAction>(a), codes[a]), CKeyBindings::EBind::Bound);
+            }
+            window.SetKeyBindings(keys);
         }
-        if (i % 7 == 3) {
-            QTest::keyRelease(field, keys[(i / 7) % 5]);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        QWidget* field = window.PlayField();
+        QTest::keyClick(field, Qt::Key_F2);
+        const int startX = window.World().m_nShipX;
+        bool moved = false;
+        for (int i = 0; i < 400; ++i) {
+            // The bound keys, and now and then a key the actions left.
+            const Qt::Key key = rebind && (i / 7) % 3 != 2 ? rebound[(i / 7) % 5]
+                                                            : defaults[(i / 7) % 5];
+            if (i % 7 == 0) {
+                QTest::keyPress(field, key);
+            }
+            if (i % 7 == 3) {
+                QTest::keyRelease(field, key);
+            }
+            if (i == 200 || i == 230) {
+                QTest::keyClick(field, Qt::Key_F3);
+            }
+            window.OnTimer();
+            moved = moved || window.World().m_nShipX != startX;
         }
-        if (i == 200 || i == 230) {
-            QTest::keyClick(field, Qt::Key_F3);
+        EXPECT_TRUE(moved) << "the keys steered the ship";
+        // A ship lost just now comes back before the game can be ended.
+        for (int k = 0; k < 1000 && !window.World().m_bPlaying; ++k) {
+            window.OnTimer();
         }
+        QTest::keyClick(field, Qt::Key_F4);
         window.OnTimer();
+        ASSERT_EQ(shell.sink.m_files.size(), 1u);
+        const CVerification v = VerifyReplay(shell.sink.m_files[0]);
+        EXPECT_EQ(v.nExit, CVerification::kVerified) << v.strLine;
+        EXPECT_NE(v.strLine.find(" ending=ended"), std::string::npos) << v.strLine;
     }
-    QTest::keyClick(field, Qt::Key_F4);
-    window.OnTimer();
-    ASSERT_EQ(shell.sink.m_files.size(), 1u);
-    const CVerification v = VerifyReplay(shell.sink.m_files[0]);
-    EXPECT_EQ(v.nExit, CVerification::kVerified) << v.strLine;
-    EXPECT_NE(v.strLine.find("ticks=400 ending=ended"), std::string::npos) << v.strLine;
 }
 
 // A recorded game with modal windows and ticks under them, watched to its end.

@@ -53,14 +53,14 @@ protected:
     CMainWindow window{shell, CMainWindow::COptions{false, false, 1u}};
 };
 
-TEST_F(WindowTest, FixedWindowWithSixMenuItemsInOrder)
+TEST_F(WindowTest, FixedWindowWithSevenMenuItemsInOrder)
 {
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Brinefall"));
     EXPECT_EQ(window.PlayField()->size(), QSize(500, 350));
     EXPECT_EQ(window.minimumSize(), window.maximumSize());
     EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
     const QStringList expected = {"游戏玩法", "开始游戏或按F2键", "暂停游戏或按F3键",
-                                  "结束游戏或按F4键", "荣誉榜", "关于"};
+                                  "结束游戏或按F4键", "荣誉榜", "关于", "设置"};
     QStringList texts;
     for (QAction* a : window.MenuActions()) {
         texts << a->text();
@@ -68,7 +68,12 @@ TEST_F(WindowTest, FixedWindowWithSixMenuItemsInOrder)
     }
     EXPECT_EQ(texts, expected);
     const QRect bar = window.menuBar()->geometry();
-    EXPECT_LT(bar.height(), 40) << "the six items fit one row";
+    EXPECT_LT(bar.height(), 40) << "the seven items fit one row";
+    for (QAction* a : window.MenuActions()) {
+        const QRect item = window.menuBar()->actionGeometry(a);
+        EXPECT_TRUE(item.isValid() && window.menuBar()->rect().contains(item))
+            << a->text().toStdString() << " is in the bar, not behind its overflow button";
+    }
 }
 
 TEST_F(WindowTest, FunctionKeysStartPauseResumeAndEnd)

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# The real game under a private X server, switched to English through its options dialog with
+# real X input, without a restart: a game played and ended shows its banner in English, glyph
+# for glyph where the world draws it, and the next run starts in English.
+set -uo pipefail
+game=${1:?usage: english.sh path/to/brinefall path/to/brinefall_text_ink}
+ink=${2:?}
+for tool in Xvfb xdotool import; do
+    command -v "$tool" > /dev/null || { echo "skipped: $tool is missing"; exit 77; }
+done
+
+work=$(mktemp -d)
+xvfb_pid="" game_pid=""
+cleanup() {
+    [[ -n $game_pid ]] && kill "$game_pid" 2> /dev/null && wait "$game_pid" 2> /dev/null
+    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2> /dev/null && wait "$xvfb_pid" 2> /dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; tail -5 "$work/game.log"; exit 1; }
+. "$(dirname "$0")/x11.sh"
+
+x11_start_server 1280x1024x24
+mkdir -m 700 "$work/home" "$work/runtime"
+start_game() {
+    HOME=$work/home XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=xcb \
+        ASAN_OPTIONS=detect_leaks=0 "$game" --seed 3 >> "$work/game.log" 2>&1 &
+    game_pid=$!
+    wid=$(timeout 30 xdotool search --sync --onlyvisible --pid "$game_pid" --class brinefall | head -1)
+    [[ -n $wid ]] || fail "no window"
+}
+# The field's top: the first row of the sky, cyan, below the menu bar.
+top=""
+find_top() {
+    for _ in $(seq 50); do
+        import -window "$wid" "$work/shot.png" 2> /dev/null &&
+            top=$(convert "$work/shot.png" -crop "1x200+2+0" -depth 8 txt:- |
+                  awk -F'[(),:]' 'NR > 1 && $4 == 0 && $5 == 255 && $6 == 255 { print $2; exit }')
+        [[ -n $top ]] && return
+        sleep 0.1
+    done
+    fail "no play field"
+}
+shows() {  # x y text: polls until the field shows the text where the world draws it
+    for _ in $(seq 60); do
+        import -window "$wid" "$work/shot.png" 2> /dev/null &&
+            "$ink" "$work/shot.png" 0 "$top" "$1" "$2" "$3" > /dev/null && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+start_game
+find_top
+shows 250 130 "按 F2 键开始游戏" || fail "no Chinese start prompt"
+# The menu bar by the keyboard: Alt, then left from the first item to the last, the options.
+xdotool key --delay 150 alt Left Return
+settings=""
+for _ in $(seq 50); do
+    settings=$(x11_window "$game_pid" "设置") && break
+    sleep 0.1
+done
+[[ -n $settings ]] || fail "the options dialog did not open"
+# The language list has the focus: English is the next entry.
+xdotool key --delay 150 Down Return
+find_top
+shows 250 130 "Press F2 to start" || { cp "$work/shot.png" /tmp/opt-e2e-shot.png; fail "the start prompt is not in English after the switch"; }
+
+# Play a little, then end the game: its banner in English.
+xdotool key F2
+xdotool keydown Right
+sleep 0.5
+xdotool keyup Right key space
+sleep 0.5
+xdotool key F4
+shows 250 130 "Game over" || fail "the game-over banner's first line is not the English text"
+shows 250 180 "Press F2 to play again" || fail "the banner's second line is not the English text"
+shows 250 130 "游戏结束" && fail "the Chinese banner is still there"
+
+# Remembered: the next run opens in English.
+kill "$game_pid" && wait "$game_pid" 2> /dev/null
+game_pid=""
+start_game
+find_top
+shows 250 130 "Press F2 to start" || fail "the next run is not in English"
+echo "ok: switched to English at once, the banners in English, remembered"
