@@ -1,7 +1,5 @@
 #include "ui/wayland/WaylandGlobals.h"
 
-#if BRINEFALL_HAVE_WAYLAND_PRESENT
-
 #include <QGuiApplication>
 #include <qpa/qplatformnativeinterface.h>
 
@@ -62,12 +60,3 @@ std::optional<bool> CompositorOffers(const char* interface)
     }
     return search.bFound;
 }
-
-#else
-
-std::optional<bool> CompositorOffers(const char*)
-{
-    return std::nullopt;
-}
-
-#endif

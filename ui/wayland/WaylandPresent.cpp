@@ -1,7 +1,5 @@
 #include "ui/wayland/WaylandPresent.h"
 
-#if BRINEFALL_HAVE_WAYLAND_PRESENT
-
 #include "ui/render/ScaledCopy.h"
 
 #include <QGuiApplication>
@@ -470,26 +468,3 @@ QImage CWaylandPresent::LastBuffer() const
     }
     return QImage(b->pData, b->nWidth, b->nHeight, b->nWidth * 4, QImage::Format_RGB32).copy();
 }
-
-#else  // Built without libwayland-client or Qt's platform headers: Qt's path everywhere.
-
-struct CWaylandPresent::CState {};
-struct CWaylandPresent::CBuffer {};
-
-CWaylandPresent::CWaylandPresent(std::unique_ptr<CState> state) : m_state(std::move(state)) {}
-CWaylandPresent::~CWaylandPresent() = default;
-
-std::unique_ptr<CWaylandPresent> CWaylandPresent::Create(QWindow*, std::function<QImage()>,
-                                                         std::function<void()>)
-{
-    return nullptr;
-}
-
-bool CWaylandPresent::Put(const QRegion&, int, const QPoint&) { return false; }
-void CWaylandPresent::Detach() {}
-bool CWaylandPresent::Ready() { return false; }
-void CWaylandPresent::KeepMirror() {}
-int CWaylandPresent::Buffers() const { return 0; }
-QImage CWaylandPresent::LastBuffer() const { return QImage(); }
-
-#endif
