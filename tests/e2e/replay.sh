@@ -10,32 +10,18 @@ set -uo pipefail
 game=${1:?usage: replay.sh path/to/brinefall path/to/brinefall-sim}
 sim=${2:?usage: replay.sh path/to/brinefall path/to/brinefall-sim}
 bound=150
-for tool in Xvfb openbox xdotool xprop; do
-    command -v "$tool" > /dev/null || { echo "skipped: $tool is missing"; exit 77; }
-done
+. "$(dirname "$0")/x11.sh"
+require_tools Xvfb openbox xdotool xprop
 
-work=$(mktemp -d)
+make_scratch
 home=$work/home
 profile=$home/.config/Quillmoss/brinefall.conf
 replays=$home/.local/share/Quillmoss/brinefall/replays
-xvfb_pid="" wm_pid="" game_pid=""
-cleanup() {
-    [[ -n $game_pid ]] && kill -KILL "$game_pid" 2> /dev/null && wait "$game_pid" 2> /dev/null
-    [[ -n $wm_pid ]] && kill "$wm_pid" 2> /dev/null && wait "$wm_pid" 2> /dev/null
-    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2> /dev/null && wait "$xvfb_pid" 2> /dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $* (after ${SECONDS} s)"
-    [[ -s $work/game.log ]] && tail -5 "$work/game.log"
-    exit 1
-}
-. "$(dirname "$0")/x11.sh"
+game_pid=""
+fail_reports time log
 deadline=$((SECONDS + bound))
 
 x11_start_server
-mkdir -m 700 "$home" "$work/runtime"
 cat > "$work/openbox.xml" << 'XML'
 <?xml version="1.0" encoding="UTF-8"?>
 <openbox_config xmlns="http://openbox.org/3.4/rc">
@@ -73,11 +59,7 @@ wait_focus() {
 }
 run_game() {
     # Unset XDG folders put the profile and the replays under the empty home.
-    env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u WAYLAND_DISPLAY -u LANG -u LANGUAGE -u LC_ALL \
-        -u LC_CTYPE -u LC_MESSAGES HOME="$home" XDG_RUNTIME_DIR="$work/runtime" \
-        QT_QPA_PLATFORM=xcb ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-        "$game" "$@" > "$work/game.log" 2>&1 &
-    game_pid=$!
+    launch_game --unset XDG_CONFIG_HOME --unset XDG_DATA_HOME --keep-asan --stop KILL "$game" "$@"
 }
 close_game() {
     xdotool key alt+F4

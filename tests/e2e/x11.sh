@@ -1,15 +1,18 @@
 # Sourced by the end-to-end scripts: a private X server and window manager, and the game's
-# windows found by its process id and UTF-8 title, which no locale changes. The caller sets
-# $work (its scratch folder), defines fail(), and stops $xvfb_pid and $wm_pid by their ids.
+# windows found by its process id and UTF-8 title, which no locale changes. Both are stopped by
+# their ids at the exit; the caller makes its scratch folder ($work) first.
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-# A private Xvfb on a display of its own choosing, with a screen of $1 (default 1024x768x24);
-# exports DISPLAY.
+# A private Xvfb on a display of its own choosing, with a screen of $1 (default 1024x768x24)
+# and the further server options that follow; exports DISPLAY.
 x11_start_server() {
-    local _
-    Xvfb -displayfd 3 -screen 0 "${1:-1024x768x24}" -nolisten tcp 3> "$work/display" \
+    local _ screen=${1:-1024x768x24}
+    shift $(($# > 0))
+    stop_at_exit xvfb_pid
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp "$@" 3> "$work/display" \
         > "$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
-    for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.05; done
+    for _ in $(seq 200); do [[ -s $work/display ]] && break; sleep 0.05; done
     [[ -s $work/display ]] || fail "Xvfb did not start: $(tail -2 "$work/xvfb.log")"
     DISPLAY=:$(tr -dc 0-9 < "$work/display")
     export DISPLAY
@@ -19,6 +22,7 @@ x11_start_server() {
 x11_start_wm() {
     local _
     mkdir -p -m 700 "$work/wm" "$work/wm-runtime"
+    stop_at_exit wm_pid
     HOME=$work/wm XDG_RUNTIME_DIR=$work/wm-runtime openbox --config-file "$1" \
         > "$work/openbox.log" 2>&1 &
     wm_pid=$!
