@@ -33,35 +33,8 @@ cat > "$work/openbox.xml" << 'EOF'
 EOF
 x11_start_wm "$work/openbox.xml"
 
-game_alive() { [[ -n $game_pid ]] && kill -0 "$game_pid" 2> /dev/null; }
 # The tools read titles in UTF-8; the game runs with no locale at all, as on a bare system.
 export LC_ALL=C.UTF-8
-find_window() { game_alive && x11_window "$game_pid" "$1"; }
-# Polls for a visible window with exactly this title; prints its id.
-wait_window() {
-    local end=$((SECONDS + $2)) w
-    while :; do
-        w=$(find_window "$1")
-        [[ -n $w ]] && { echo "$w"; return 0; }
-        game_alive && ((SECONDS < end && SECONDS < deadline)) || return 1
-        sleep 0.1
-    done
-}
-wait_gone() {
-    local end=$((SECONDS + $2))
-    while [[ -n $(find_window "$1") ]]; do
-        ((SECONDS < end)) || fail "the window \"$1\" stayed open"
-        sleep 0.1
-    done
-}
-# Keys go to the window that has the focus: wait until the window manager gave it.
-wait_focus() {
-    local end=$((SECONDS + 5))
-    until [[ $(xdotool getwindowfocus 2> /dev/null) == "$1" ]]; do
-        ((SECONDS < end)) || fail "the window \"$2\" did not get the focus"
-        sleep 0.05
-    done
-}
 shot() { import -window "$1" "$work/$2.png" 2> /dev/null || fail "screenshot $2"; }
 # A dialog is shot once two shots in a row agree, so that it is painted in full.
 settled_shot() {
@@ -73,20 +46,6 @@ settled_shot() {
         mv "$work/$2.next.png" "$work/$2.png"
     done
     fail "the window of $2 kept changing"
-}
-
-close_game() {
-    xdotool key alt+F4
-    local rc _
-    for _ in $(seq 150); do game_alive || break; sleep 0.1; done
-    game_alive && fail "the game did not exit after its window was closed"
-    wait "$game_pid"
-    rc=$?
-    game_pid=""
-    ((rc == 0)) || fail "the closed game exited with $rc"
-    if grep -q 'Sanitizer\|runtime error' "$work/game$log_n.log"; then
-        fail "sanitizer report: $(cat "$work/game$log_n.log")"
-    fi
 }
 
 log_n=0

@@ -32,45 +32,9 @@ XML
 x11_start_wm "$work/openbox.xml"
 
 export LC_ALL=C.UTF-8
-game_alive() { [[ -n $game_pid ]] && kill -0 "$game_pid" 2> /dev/null; }
-find_window() { game_alive && x11_window "$game_pid" "$1"; }
-wait_window() {
-    local end=$((SECONDS + $2)) w
-    while :; do
-        w=$(find_window "$1")
-        [[ -n $w ]] && { echo "$w"; return 0; }
-        game_alive && ((SECONDS < end && SECONDS < deadline)) || return 1
-        sleep 0.1
-    done
-}
-wait_gone() {
-    local end=$((SECONDS + $2))
-    while [[ -n $(find_window "$1") ]]; do
-        ((SECONDS < end)) || fail "the window \"$1\" stayed open"
-        sleep 0.1
-    done
-}
-wait_focus() {
-    local end=$((SECONDS + 5))
-    until [[ $(xdotool getwindowfocus 2> /dev/null) == "$1" ]]; do
-        ((SECONDS < end)) || fail "the window \"$2\" did not get the focus"
-        sleep 0.05
-    done
-}
 run_game() {
     # Unset XDG folders put the profile and the replays under the empty home.
     launch_game --unset XDG_CONFIG_HOME --unset XDG_DATA_HOME --keep-asan --stop KILL "$game" "$@"
-}
-close_game() {
-    xdotool key alt+F4
-    local rc _
-    for _ in $(seq 150); do game_alive || break; sleep 0.1; done
-    game_alive && fail "the game did not exit after its window was closed"
-    wait "$game_pid"
-    rc=$?
-    game_pid=""
-    ((rc == 0)) || fail "the closed game exited with $rc"
-    grep -q 'Sanitizer\|runtime error' "$work/game.log" && fail "sanitizer report: $(cat "$work/game.log")"
 }
 value() { awk -v k="$1" 'index($0, k "=") == 1 { print substr($0, length(k) + 2); exit }' "$profile"; }
 

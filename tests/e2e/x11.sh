@@ -44,3 +44,48 @@ x11_window() {
     done
     return 1
 }
+
+# The game's windows and its end, for scripts that start it with launch_game: the run's
+# $deadline, where set, bounds every wait for a window too.
+game_alive() { [[ -n $game_pid ]] && kill -0 "$game_pid" 2> /dev/null; }
+find_window() { game_alive && x11_window "$game_pid" "$1"; }
+# Polls for a visible window with exactly the title $1, for $2 seconds; prints its id.
+wait_window() {
+    local end=$((SECONDS + $2)) w
+    while :; do
+        w=$(find_window "$1")
+        [[ -n $w ]] && { echo "$w"; return 0; }
+        game_alive && ((SECONDS < end && SECONDS < ${deadline:-end})) || return 1
+        sleep 0.1
+    done
+}
+wait_gone() {
+    local end=$((SECONDS + $2))
+    while [[ -n $(find_window "$1") ]]; do
+        ((SECONDS < end)) || fail "the window \"$1\" stayed open"
+        sleep 0.1
+    done
+}
+# Keys go to the window that has the focus: wait until the window manager gave it.
+wait_focus() {
+    local end=$((SECONDS + 5))
+    until [[ $(xdotool getwindowfocus 2> /dev/null) == "$1" ]]; do
+        ((SECONDS < end)) || fail "the window \"$2\" did not get the focus"
+        sleep 0.05
+    done
+}
+# Closes the game's window (Alt+F4, bound to Close in the window manager); the game must end
+# on its own with status 0 and no sanitizer report in $work/game.log.
+close_game() {
+    xdotool key alt+F4
+    local rc _
+    for _ in $(seq 150); do game_alive || break; sleep 0.1; done
+    game_alive && fail "the game did not exit after its window was closed"
+    wait "$game_pid"
+    rc=$?
+    game_pid=""
+    ((rc == 0)) || fail "the closed game exited with $rc"
+    if grep -q 'Sanitizer\|runtime error' "$work/game.log"; then
+        fail "sanitizer report: $(cat "$work/game.log")"
+    fi
+}
