@@ -7,24 +7,11 @@
 set -uo pipefail
 tests=${1:?usage: desktop.sh path/to/brinefall_desktop_tests path/to/brinefall}
 game=${2:?usage: desktop.sh path/to/brinefall_desktop_tests path/to/brinefall}
-for tool in Xvfb openbox xprop xdotool; do
-    command -v "$tool" > /dev/null || { echo "skipped: $tool is missing"; exit 77; }
-done
-
-work=$(mktemp -d)
-xvfb_pid="" wm_pid="" game_pid=""
-cleanup() {
-    [[ -n $game_pid ]] && kill -KILL "$game_pid" 2> /dev/null && wait "$game_pid" 2> /dev/null
-    [[ -n $wm_pid ]] && kill "$wm_pid" 2> /dev/null && wait "$wm_pid" 2> /dev/null
-    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2> /dev/null && wait "$xvfb_pid" 2> /dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 . "$(dirname "$0")/x11.sh"
+require_tools Xvfb openbox xprop xdotool
+make_scratch
 
 x11_start_server
-mkdir -m 700 "$work/home" "$work/runtime"
 
 cat > "$work/openbox.xml" << 'XML'
 <?xml version="1.0" encoding="UTF-8"?>
@@ -40,9 +27,7 @@ unset WAYLAND_DISPLAY XDG_CONFIG_HOME
 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$tests" ||
     fail "the window's tests on X"
 
-QT_QPA_PLATFORM=xcb ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-    "$game" --seed 1 > "$work/game.log" 2>&1 &
-game_pid=$!
+launch_game --keep-asan --stop KILL "$game" --seed 1
 # The game's main window: a window of the process that the window manager manages, by the
 # process id it sees (the zoom rectangles have an unmanaged window of their own meanwhile).
 wid=""

@@ -9,43 +9,19 @@ set -uo pipefail
 game=${1:?usage: full_game.sh path/to/brinefall [keep-folder]}
 keep=${2:-}
 bound=150
-for tool in Xvfb openbox xdotool xprop import convert identify; do
-    command -v "$tool" > /dev/null || { echo "skipped: $tool is missing"; exit 77; }
-done
+. "$(dirname "$0")/x11.sh"
+require_tools Xvfb openbox xdotool xprop import convert identify
 
-work=$(mktemp -d)
+make_scratch
 home=$work/home
 profile=$home/.config/Quillmoss/brinefall.conf
-xvfb_pid="" wm_pid="" game_pid="" failed=0
-[[ -n $keep ]] && rm -rf "$keep"
-
-cleanup() {
-    [[ -n $game_pid ]] && kill -KILL "$game_pid" 2> /dev/null && wait "$game_pid" 2> /dev/null
-    [[ -n $wm_pid ]] && kill "$wm_pid" 2> /dev/null && wait "$wm_pid" 2> /dev/null
-    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2> /dev/null && wait "$xvfb_pid" 2> /dev/null
-    if ((failed)) && [[ -n $keep ]]; then
-        mkdir -p "$keep"
-        cp "$work"/*.png "$work"/*.log "$keep"/ 2> /dev/null
-        [[ -f $profile ]] && cp "$profile" "$keep"/
-        echo "screenshots, logs and profile kept in $keep"
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'failed=1; exit 143' TERM INT
-fail() {
-    failed=1
-    echo "FAIL: $* (after ${SECONDS} s)"
-    import -window root "$work/failed-screen.png" 2> /dev/null
-    [[ -s $work/game.log ]] && tail -5 "$work/game.log"
-    exit 1
-}
-. "$(dirname "$0")/x11.sh"
+game_pid=""
+keep_failed_run "$keep" "screenshots, logs and profile" "$profile"
+fail_reports time screen log
 deadline=$((SECONDS + bound))
 in_time() { ((SECONDS < deadline)) || fail "over the ${bound} s bound while $1"; }
 
 x11_start_server
-mkdir -m 700 "$home" "$work/runtime"
 
 # The window manager gives focus to new windows and closes the active one on Alt+F4.
 cat > "$work/openbox.xml" << 'EOF'
@@ -57,35 +33,8 @@ cat > "$work/openbox.xml" << 'EOF'
 EOF
 x11_start_wm "$work/openbox.xml"
 
-game_alive() { [[ -n $game_pid ]] && kill -0 "$game_pid" 2> /dev/null; }
 # The tools read titles in UTF-8; the game runs with no locale at all, as on a bare system.
 export LC_ALL=C.UTF-8
-find_window() { game_alive && x11_window "$game_pid" "$1"; }
-# Polls for a visible window with exactly this title; prints its id.
-wait_window() {
-    local end=$((SECONDS + $2)) w
-    while :; do
-        w=$(find_window "$1")
-        [[ -n $w ]] && { echo "$w"; return 0; }
-        game_alive && ((SECONDS < end && SECONDS < deadline)) || return 1
-        sleep 0.1
-    done
-}
-wait_gone() {
-    local end=$((SECONDS + $2))
-    while [[ -n $(find_window "$1") ]]; do
-        ((SECONDS < end)) || fail "the window \"$1\" stayed open"
-        sleep 0.1
-    done
-}
-# Keys go to the window that has the focus: wait until the window manager gave it.
-wait_focus() {
-    local end=$((SECONDS + 5))
-    until [[ $(xdotool getwindowfocus 2> /dev/null) == "$1" ]]; do
-        ((SECONDS < end)) || fail "the window \"$2\" did not get the focus"
-        sleep 0.05
-    done
-}
 shot() { import -window "$1" "$work/$2.png" 2> /dev/null || fail "screenshot $2"; }
 # A dialog is shot once two shots in a row agree, so that it is painted in full.
 settled_shot() {
@@ -99,29 +48,12 @@ settled_shot() {
     fail "the window of $2 kept changing"
 }
 
-close_game() {
-    xdotool key alt+F4
-    local rc _
-    for _ in $(seq 150); do game_alive || break; sleep 0.1; done
-    game_alive && fail "the game did not exit after its window was closed"
-    wait "$game_pid"
-    rc=$?
-    game_pid=""
-    ((rc == 0)) || fail "the closed game exited with $rc"
-    if grep -q 'Sanitizer\|runtime error' "$work/game$log_n.log"; then
-        fail "sanitizer report: $(cat "$work/game$log_n.log")"
-    fi
-}
-
 log_n=0
 start_game() {
     log_n=$((log_n + 1))
     # An unset XDG_CONFIG_HOME puts the profile under the empty home.
-    env -u XDG_CONFIG_HOME -u WAYLAND_DISPLAY -u LANG -u LANGUAGE -u LC_ALL -u LC_CTYPE \
-        -u LC_MESSAGES HOME="$home" XDG_RUNTIME_DIR="$work/runtime" \
-        QT_QPA_PLATFORM=xcb ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-        "$game" --seed "$log_n" > "$work/game$log_n.log" 2>&1 &
-    game_pid=$!
+    launch_game --unset XDG_CONFIG_HOME --log "$work/game$log_n.log" --keep-asan --stop KILL \
+        "$game" --seed "$log_n"
     ln -sf "game$log_n.log" "$work/game.log"
     wid=$(wait_window Brinefall 30) || fail "start $log_n: no game window"
     wait_focus "$wid" Brinefall
@@ -267,9 +199,7 @@ t0=$SECONDS
 play_to_name_entry
 echo "game 2 over after $((SECONDS - t0)) s"
 enter_name "E2E Killed"
-kill -KILL "$game_pid"
-wait "$game_pid" 2> /dev/null
-game_pid=""
+stop_process game_pid KILL
 check_row "E2E Killed"
 check_row "E2E Tester"
 

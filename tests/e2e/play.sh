@@ -5,45 +5,17 @@
 set -uo pipefail
 game=${1:?usage: play.sh path/to/brinefall [keep-folder]}
 keep=${2:-}
-for tool in Xvfb xdotool import convert; do
-    command -v "$tool" > /dev/null || { echo "skipped: $tool is missing"; exit 77; }
-done
-
-work=$(mktemp -d)
-xvfb_pid="" game_pid="" failed=0
-[[ -n $keep ]] && rm -rf "$keep"
-cleanup() {
-    [[ -n $game_pid ]] && kill "$game_pid" 2> /dev/null && wait "$game_pid" 2> /dev/null
-    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2> /dev/null && wait "$xvfb_pid" 2> /dev/null
-    # A run that failed once may not fail again: what it saw stays for reading.
-    if ((failed)) && [[ -n $keep ]]; then
-        mkdir -p "$keep"
-        cp "$work"/*.png "$work"/*.log "$keep"/ 2> /dev/null
-        echo "screenshots and the game's output kept in $keep"
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'failed=1; exit 143' TERM INT
-fail() {
-    failed=1
-    echo "FAIL: $*"
-    [[ -n ${DISPLAY:-} ]] && import -window root "$work/failed-screen.png" 2> /dev/null
-    echo "the game's last output:"
-    tail -n 20 "$work/game.log" 2> /dev/null | sed 's/^/  | /'
-    exit 1
-}
 . "$(dirname "$0")/x11.sh"
+require_tools Xvfb xdotool import convert
+make_scratch
+keep_failed_run "$keep" "screenshots and the game's output"
+fail_reports screen output
 
 x11_start_server
 
-mkdir -m 700 "$work/home" "$work/runtime"
 # The tools read titles in UTF-8; the game runs with no locale at all, as on a bare system.
 export LC_ALL=C.UTF-8
-env -u LANG -u LANGUAGE -u LC_ALL -u LC_CTYPE -u LC_MESSAGES -u WAYLAND_DISPLAY \
-    HOME=$work/home XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=xcb \
-    ASAN_OPTIONS=detect_leaks=0 "$game" --seed 1 > "$work/game.log" 2>&1 &
-game_pid=$!
+launch_game "$game" --seed 1
 
 wid=""
 for _ in $(seq 300); do

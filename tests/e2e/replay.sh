@@ -10,32 +10,18 @@ set -uo pipefail
 game=${1:?usage: replay.sh path/to/brinefall path/to/brinefall-sim}
 sim=${2:?usage: replay.sh path/to/brinefall path/to/brinefall-sim}
 bound=150
-for tool in Xvfb openbox xdotool xprop; do
-    command -v "$tool" > /dev/null || { echo "skipped: $tool is missing"; exit 77; }
-done
+. "$(dirname "$0")/x11.sh"
+require_tools Xvfb openbox xdotool xprop
 
-work=$(mktemp -d)
+make_scratch
 home=$work/home
 profile=$home/.config/Quillmoss/brinefall.conf
 replays=$home/.local/share/Quillmoss/brinefall/replays
-xvfb_pid="" wm_pid="" game_pid=""
-cleanup() {
-    [[ -n $game_pid ]] && kill -KILL "$game_pid" 2> /dev/null && wait "$game_pid" 2> /dev/null
-    [[ -n $wm_pid ]] && kill "$wm_pid" 2> /dev/null && wait "$wm_pid" 2> /dev/null
-    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2> /dev/null && wait "$xvfb_pid" 2> /dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $* (after ${SECONDS} s)"
-    [[ -s $work/game.log ]] && tail -5 "$work/game.log"
-    exit 1
-}
-. "$(dirname "$0")/x11.sh"
+game_pid=""
+fail_reports time log
 deadline=$((SECONDS + bound))
 
 x11_start_server
-mkdir -m 700 "$home" "$work/runtime"
 cat > "$work/openbox.xml" << 'XML'
 <?xml version="1.0" encoding="UTF-8"?>
 <openbox_config xmlns="http://openbox.org/3.4/rc">
@@ -46,49 +32,9 @@ XML
 x11_start_wm "$work/openbox.xml"
 
 export LC_ALL=C.UTF-8
-game_alive() { [[ -n $game_pid ]] && kill -0 "$game_pid" 2> /dev/null; }
-find_window() { game_alive && x11_window "$game_pid" "$1"; }
-wait_window() {
-    local end=$((SECONDS + $2)) w
-    while :; do
-        w=$(find_window "$1")
-        [[ -n $w ]] && { echo "$w"; return 0; }
-        game_alive && ((SECONDS < end && SECONDS < deadline)) || return 1
-        sleep 0.1
-    done
-}
-wait_gone() {
-    local end=$((SECONDS + $2))
-    while [[ -n $(find_window "$1") ]]; do
-        ((SECONDS < end)) || fail "the window \"$1\" stayed open"
-        sleep 0.1
-    done
-}
-wait_focus() {
-    local end=$((SECONDS + 5))
-    until [[ $(xdotool getwindowfocus 2> /dev/null) == "$1" ]]; do
-        ((SECONDS < end)) || fail "the window \"$2\" did not get the focus"
-        sleep 0.05
-    done
-}
 run_game() {
     # Unset XDG folders put the profile and the replays under the empty home.
-    env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u WAYLAND_DISPLAY -u LANG -u LANGUAGE -u LC_ALL \
-        -u LC_CTYPE -u LC_MESSAGES HOME="$home" XDG_RUNTIME_DIR="$work/runtime" \
-        QT_QPA_PLATFORM=xcb ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-        "$game" "$@" > "$work/game.log" 2>&1 &
-    game_pid=$!
-}
-close_game() {
-    xdotool key alt+F4
-    local rc _
-    for _ in $(seq 150); do game_alive || break; sleep 0.1; done
-    game_alive && fail "the game did not exit after its window was closed"
-    wait "$game_pid"
-    rc=$?
-    game_pid=""
-    ((rc == 0)) || fail "the closed game exited with $rc"
-    grep -q 'Sanitizer\|runtime error' "$work/game.log" && fail "sanitizer report: $(cat "$work/game.log")"
+    launch_game --unset XDG_CONFIG_HOME --unset XDG_DATA_HOME --keep-asan --stop KILL "$game" "$@"
 }
 value() { awk -v k="$1" 'index($0, k "=") == 1 { print substr($0, length(k) + 2); exit }' "$profile"; }
 

@@ -6,34 +6,12 @@
 #   restore.sh path/to/brinefall
 set -uo pipefail
 game=${1:?usage: restore.sh path/to/brinefall}
-for tool in Xvfb openbox xdotool xprop xwininfo import convert compare; do
-    command -v "$tool" > /dev/null || { echo "skipped: $tool is missing"; exit 77; }
-done
-export LC_ALL=C.UTF-8
-
-work=$(mktemp -d)
-xvfb_pid="" wm_pid="" game_pid=""
-cleanup() {
-    if [[ -n $game_pid ]]; then
-        kill -CONT "$game_pid" 2> /dev/null
-        kill "$game_pid" 2> /dev/null && wait "$game_pid" 2> /dev/null
-    fi
-    [[ -n $wm_pid ]] && kill "$wm_pid" 2> /dev/null && wait "$wm_pid" 2> /dev/null
-    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2> /dev/null && wait "$xvfb_pid" 2> /dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 . "$(dirname "$0")/x11.sh"
-# Polls a command until it succeeds, for at most about ten seconds.
-until_true() {
-    local _
-    for _ in $(seq 100); do "$@" && return 0; sleep 0.1; done
-    return 1
-}
+require_tools Xvfb openbox xdotool xprop xwininfo import convert compare
+export LC_ALL=C.UTF-8
+make_scratch
 
 x11_start_server
-mkdir -m 700 "$work/home" "$work/runtime"
 
 # The window manager's own restore animation would clip the window while it runs: off, so that
 # only the program's part is seen.
@@ -46,10 +24,8 @@ cat > "$work/openbox.xml" << 'XML'
 XML
 x11_start_wm "$work/openbox.xml"
 
-env -u LANG -u LANGUAGE -u LC_ALL -u WAYLAND_DISPLAY HOME="$work/home" \
-    XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 \
-    "$game" --seed 1 > "$work/game.log" 2>&1 &
-game_pid=$!
+# A game stopped by the test goes on before it is asked to end.
+launch_game --stop CONT,TERM "$game" --seed 1
 find_window() { x11_window "$game_pid" Brinefall; }
 until_true find_window > /dev/null || fail "no window: $(tail -5 "$work/game.log")"
 wid=$(find_window)

@@ -3,35 +3,18 @@
 # picture of a paused game is the 1x frame with every pixel doubled, and a new run opens at the remembered scale.
 set -uo pipefail
 game=${1:?usage: scale.sh path/to/brinefall}
-for tool in Xvfb xdotool xwininfo import convert compare; do
-    command -v "$tool" > /dev/null || { echo "skipped: $tool is missing"; exit 77; }
-done
-
-work=$(mktemp -d)
-xvfb_pid="" game_pid=""
-stop_game() {
-    if [[ -n $game_pid ]]; then
-        kill "$game_pid" 2> /dev/null && wait "$game_pid" 2> /dev/null
-        game_pid=""
-    fi
-}
-cleanup() {
-    stop_game
-    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2> /dev/null && wait "$xvfb_pid" 2> /dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 . "$(dirname "$0")/x11.sh"
+require_tools Xvfb xdotool xwininfo import convert compare
+make_scratch
+
+game_pid=""
+stop_game() { stop_process game_pid; }
 
 x11_start_server 1280x1024x24
-mkdir -m 700 "$work/home" "$work/runtime"
 
 wid=""
 start_game() {  # args for the game
-    HOME=$work/home XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=xcb \
-        ASAN_OPTIONS=detect_leaks=0 "$game" --seed 5 "$@" >> "$work/game.log" 2>&1 &
-    game_pid=$!
+    launch_game --append "$game" --seed 5 "$@"
     wid=$(timeout 30 xdotool search --sync --onlyvisible --pid "$game_pid" --class brinefall | head -1)
     [[ -n $wid ]] || fail "no window: $(tail -5 "$work/game.log")"
 }

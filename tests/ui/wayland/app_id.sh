@@ -9,13 +9,10 @@ plugins=${3:?}
 compgen -G "$plugins/platforms/libqwayland*" > /dev/null ||
     { echo "skipped: Qt's wayland platform plugin (qt6-wayland) is missing"; exit 77; }
 expected=$(basename "$entry" .desktop)
-work=$(mktemp -d)
+. "$(dirname "$0")/../../e2e/lib.sh"
+make_scratch
 pid=""
-cleanup() {
-    [[ -n $pid ]] && kill "$pid" 2> /dev/null && wait "$pid" 2> /dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+stop_at_exit pid
 # The client's side of the protocol, as libwayland logs it.
 HOME=$work WAYLAND_DEBUG=client "$program" --seed 1 > "$work/out" 2> "$work/err" &
 pid=$!

@@ -4,8 +4,8 @@
 set -uo pipefail
 program=${1:?usage: frame_vs_x11.sh test-program}
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$here/../../e2e/lib.sh"
+make_scratch
 BRINEFALL_FRAME_OUT=$work/wayland.png \
     bash "$here/on_wayland.sh" "$program" --gtest_filter='PlayFieldFrame.*'
 rc=$?

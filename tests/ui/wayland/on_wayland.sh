@@ -17,16 +17,11 @@ if [[ ${1:-} == --own-title-bars ]]; then
     shift
 fi
 (( $# > 0 )) || { echo "usage: on_wayland.sh [--scale n] command [args]"; exit 2; }
-command -v weston > /dev/null || { echo "skipped: weston is missing"; exit 77; }
-work=$(mktemp -d)
-weston_pid=""
-cleanup() {
-    [[ -n $weston_pid ]] && kill "$weston_pid" 2> /dev/null && wait "$weston_pid" 2> /dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-mkdir -m 700 "$work/runtime"
+. "$(dirname "$0")/../../e2e/lib.sh"
+require_tools weston
+make_scratch
 socket=brinefall-wl
+stop_at_exit weston_pid
 # No seat, no logind: the headless backend needs neither, also as root.
 XDG_RUNTIME_DIR=$work/runtime weston --backend=headless-backend.so --socket=$socket \
     --no-config --idle-time=0 --width=2560 --height=2048 --scale="$scale" > "$work/weston.log" 2>&1 &
@@ -36,7 +31,7 @@ for _ in $(seq 200); do
     kill -0 "$weston_pid" 2> /dev/null || break
     sleep 0.05
 done
-[[ -S $work/runtime/$socket ]] || { echo "FAIL: weston did not start: $(tail -3 "$work/weston.log")"; exit 1; }
+[[ -S $work/runtime/$socket ]] || fail "weston did not start: $(tail -3 "$work/weston.log")"
 # Qt's own allocations that live to the end (the tree's list), and Qt's wayland plugin, which
 # keeps some of its connection's buffers to the end: not ours to free. Qt's libraries have no
 # frame pointers: only the slow unwinder sees their whole allocation stacks, through which the
