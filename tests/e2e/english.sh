@@ -5,27 +5,14 @@
 set -uo pipefail
 game=${1:?usage: english.sh path/to/brinefall path/to/brinefall_text_ink}
 ink=${2:?}
-for tool in Xvfb xdotool import; do
-    command -v "$tool" > /dev/null || { echo "skipped: $tool is missing"; exit 77; }
-done
-
-work=$(mktemp -d)
-xvfb_pid="" game_pid=""
-cleanup() {
-    [[ -n $game_pid ]] && kill "$game_pid" 2> /dev/null && wait "$game_pid" 2> /dev/null
-    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2> /dev/null && wait "$xvfb_pid" 2> /dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; tail -5 "$work/game.log"; exit 1; }
 . "$(dirname "$0")/x11.sh"
+require_tools Xvfb xdotool import
+make_scratch
+fail_reports log
 
 x11_start_server 1280x1024x24
-mkdir -m 700 "$work/home" "$work/runtime"
 start_game() {
-    HOME=$work/home XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=xcb \
-        ASAN_OPTIONS=detect_leaks=0 "$game" --seed 3 >> "$work/game.log" 2>&1 &
-    game_pid=$!
+    launch_game --append "$game" --seed 3
     wid=$(timeout 30 xdotool search --sync --onlyvisible --pid "$game_pid" --class brinefall | head -1)
     [[ -n $wid ]] || fail "no window"
 }

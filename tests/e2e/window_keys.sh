@@ -4,26 +4,13 @@
 # and keypad plus enlarge the field, and F11 / Alt+Enter switch to the whole screen and back.
 set -uo pipefail
 game=${1:?usage: window_keys.sh path/to/brinefall}
-for tool in Xvfb xdotool xwininfo import convert; do
-    command -v "$tool" > /dev/null || { echo "skipped: $tool is missing"; exit 77; }
-done
-
-work=$(mktemp -d)
-xvfb_pid="" game_pid=""
-cleanup() {
-    [[ -n $game_pid ]] && kill "$game_pid" 2> /dev/null && wait "$game_pid" 2> /dev/null
-    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2> /dev/null && wait "$xvfb_pid" 2> /dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; tail -5 "$work/game.log"; exit 1; }
 . "$(dirname "$0")/x11.sh"
+require_tools Xvfb xdotool xwininfo import convert
+make_scratch
+fail_reports log
 
 x11_start_server 1280x1024x24
-mkdir -m 700 "$work/home" "$work/runtime"
-HOME=$work/home XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=xcb \
-    ASAN_OPTIONS=detect_leaks=0 "$game" --seed 5 > "$work/game.log" 2>&1 &
-game_pid=$!
+launch_game "$game" --seed 5
 wid=$(timeout 30 xdotool search --sync --onlyvisible --pid "$game_pid" --class brinefall | head -1)
 [[ -n $wid ]] || fail "no window"
 # The pointer away from the window: keys reach it only through the keyboard focus.
@@ -73,9 +60,7 @@ stored Mute=1 Ctrl+M
 xdotool key F11
 stored FullScreen=1 F11
 kill "$game_pid" && wait "$game_pid" 2> /dev/null
-HOME=$work/home XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=xcb \
-    ASAN_OPTIONS=detect_leaks=0 "$game" --seed 5 >> "$work/game.log" 2>&1 &
-game_pid=$!
+launch_game --append "$game" --seed 5
 wid=$(timeout 30 xdotool search --sync --onlyvisible --pid "$game_pid" --class brinefall | head -1)
 [[ -n $wid ]] || fail "no window in the second run"
 wait_width 1280 "the remembered fullscreen"
