@@ -40,6 +40,21 @@ int AnswerWithoutWindow(int argc, char** argv, const QStringList& arguments)
     return bError ? 1 : 0;
 }
 
+// The display's failure in the player's language, under an application object of its own that
+// goes before the game's.
+template <class F>
+int FailWithoutDisplay(int argc, char** argv, F&& line)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("brinefall"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Quillmoss"));
+    CQtChineseTexts qtTexts;
+    CLanguage language(qtTexts);
+    language.Apply(LoadSettings(CProfileFile::UserProfile()).language);
+    Print(stderr, line());
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -57,16 +72,13 @@ int main(int argc, char** argv)
     const CStartOptions& options = line.Options();
 
     const std::string platform = options.strPlatform.toStdString();
-    const std::string missing = MissingDisplay(platform);
-    if (!missing.empty()) {
-        Print(stderr, missing);
-        return 1;
+    if (!MissingDisplay(platform).empty()) {
+        return FailWithoutDisplay(argc, argv, [&] { return MissingDisplay(platform); });
     }
     const std::vector<CDisplayTarget> targets =
         DisplayTargets(platform, options.strDisplay.toStdString());
     if (NoneCanOpen(targets)) {
-        Print(stderr, CannotOpenLine(targets));
-        return 1;
+        return FailWithoutDisplay(argc, argv, [&] { return CannotOpenLine(targets); });
     }
 
     // Whole device pixels per play-field pixel, so that the pixel art scales without blur.

@@ -521,4 +521,31 @@ Version:0.1
         <translation>You made it past stage 20: remarkable!</translation>
     </message>
 </context>
+<context>
+    <name>StartUp</name>
+    <message>
+        <source>需要图形桌面会话（X11 或 Wayland），但 DISPLAY 和 WAYLAND_DISPLAY 都没有设置。</source>
+        <translation>needs a graphical desktop session (X11 or Wayland), but neither DISPLAY nor WAYLAND_DISPLAY is set.</translation>
+    </message>
+    <message>
+        <source>需要图形桌面会话（X11 或 Wayland），但 DISPLAY 没有设置。</source>
+        <translation>needs a graphical desktop session (X11 or Wayland), but DISPLAY is not set.</translation>
+    </message>
+    <message>
+        <source>需要图形桌面会话（X11 或 Wayland），但 WAYLAND_DISPLAY 没有设置。</source>
+        <translation>needs a graphical desktop session (X11 or Wayland), but WAYLAND_DISPLAY is not set.</translation>
+    </message>
+    <message>
+        <source>%1（没有设置 DISPLAY）</source>
+        <translation>%1 (DISPLAY is not set)</translation>
+    </message>
+    <message>
+        <source>无法打开显示：%1</source>
+        <translation>cannot open a display: %1</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+</context>
 </TS>

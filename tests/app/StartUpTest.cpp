@@ -415,4 +415,15 @@ TEST(StartUp, HelpAndErrorsFollowTheChosenLanguage)
     const CRun wrong = RunGame({QStringLiteral("--scale"), QStringLiteral("9")}, {}, dir.path());
     EXPECT_EQ(wrong.nCode, 1);
     EXPECT_EQ(wrong.strErr, QStringLiteral("brinefall: --scale needs an integer from 1 to 4.\n"));
+    // Before any window: no display at all, and one that cannot be opened.
+    const CRun none = RunGame({}, {}, dir.path());
+    EXPECT_EQ(none.nCode, 1);
+    EXPECT_EQ(none.strErr, QStringLiteral("brinefall: needs a graphical desktop session (X11 or "
+                                          "Wayland), but neither DISPLAY nor WAYLAND_DISPLAY "
+                                          "is set.\n"));
+    const QString dead = dir.filePath(QStringLiteral("no-server"));
+    const CRun closed = RunGame({}, {QStringLiteral("QT_QPA_PLATFORM=xcb"), QStringLiteral("DISPLAY=") + dead},
+                                dir.path());
+    EXPECT_EQ(closed.nCode, 1);
+    EXPECT_EQ(closed.strErr, QStringLiteral("brinefall: cannot open a display: xcb \"%1\"\n").arg(dead));
 }
