@@ -4,16 +4,15 @@
 #include "honor/HonorStore.h"
 #include "ui/window/MainWindow.h"
 #include "ui/window/ShellServices.h"
+#include "ProfileHome.h"
 #include "WindowTestSupport.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QCursor>
-#include <QFile>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -301,36 +300,12 @@ TEST(FullScreenTest, TheFieldFillsTheScreenAtTheLargestWholeScaleCentredOnBlack)
     EXPECT_EQ(world.m_nChargeCount, 0) << "neither key reached the world";
 }
 
-class ScaleProfileTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(home.isValid());
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
-    }
-    void TearDown() override { qunsetenv("XDG_CONFIG_HOME"); }
+using ScaleProfileTest = CProfileHomeTest;
 
-    QTemporaryDir home;
-};
-
-// The honor roll's section as the file holds it.
+// The honor roll's bytes: all but the scale's own group.
 QByteArray HonorSection(const QString& file)
 {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) {
-        return QByteArray();
-    }
-    QByteArray section;
-    bool inside = false;
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        if (line.startsWith('[')) {
-            inside = !line.startsWith("[Window]");
-        }
-        if (inside) {
-            section += line + '\n';
-        }
-    }
-    return section;
+    return ProfileOutsideGroup(file, "[Window]");
 }
 
 TEST_F(ScaleProfileTest, ChoiceIsKeptInAGroupOfItsOwnAndLeavesTheHonorRollAsItWas)
@@ -358,12 +333,9 @@ TEST_F(ScaleProfileTest, ChoiceIsKeptInAGroupOfItsOwnAndLeavesTheHonorRollAsItWa
 
 TEST_F(ScaleProfileTest, UnusableStoredValuesReadAsOne)
 {
-    QDir().mkpath(home.filePath(QStringLiteral("Quillmoss")));
     for (const char* value : {"0", "5", "-2", "two", "2.5", ""}) {
-        QFile f(WindowScaleProfile());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(QByteArray("[Window]\nScale=") + value + "\n");
-        f.close();
+        const QByteArray bytes = QByteArray("[Window]\nScale=") + value + "\n";
+        ASSERT_TRUE(WriteProfile(WindowScaleProfile(), bytes));
         EXPECT_EQ(LoadWindowScale(), 1) << "Scale=" << value;
     }
 }

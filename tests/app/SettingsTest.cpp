@@ -10,18 +10,16 @@
 #include "ui/window/ShellServices.h"
 
 #include "ModalAnswers.h"
+#include "ProfileHome.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QDir>
 #include <QLabel>
 #include <QPushButton>
-#include <QFile>
 #include <QScreen>
 #include <QSlider>
 #include <QSpinBox>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -33,37 +31,13 @@ namespace {
 
 using ELanguage = CSettings::ELanguage;
 
-class SettingsTest : public ::testing::Test {
+class SettingsTest : public CProfileHomeTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(home.isValid());
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
-    }
-    void TearDown() override { qunsetenv("XDG_CONFIG_HOME"); }
-
-    QByteArray FileBytes() const
-    {
-        QFile f(WindowScaleProfile());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
     // Every byte of the file outside the [Settings] group.
-    QByteArray OutsideSettings() const
+    static QByteArray OutsideSettings()
     {
-        QByteArray outside;
-        bool inside = false;
-        for (const QByteArray& line : FileBytes().split('\n')) {
-            if (line.startsWith('[')) {
-                inside = line == "[Settings]";
-            }
-            if (!inside) {
-                outside += line + '\n';
-            }
-        }
-        return outside;
+        return ProfileOutsideGroup(WindowScaleProfile(), "[Settings]");
     }
-
-    QTemporaryDir home;
 };
 
 TEST_F(SettingsTest, EachOptionIsKeptApartAndReadBackAndPutIntoEffect)
@@ -129,24 +103,17 @@ TEST_F(SettingsTest, EachOptionIsKeptApartAndReadBackAndPutIntoEffect)
 
 TEST_F(SettingsTest, UnusableStoredValuesKeepTheirDefaults)
 {
-    QDir().mkpath(home.filePath(QStringLiteral("Quillmoss")));
     for (const char* group :
          {"Language=fr\nMute=2\nVolume=101\nFullScreen=yes\n", "Language=\nMute=-1\nVolume=-5\n",
           "Volume=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x32)\nMute=true\n", "Volume=50.5\nFullScreen=1x\n"}) {
-        QFile f(WindowScaleProfile());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(QByteArray("[Settings]\n") + group);
-        f.close();
+        ASSERT_TRUE(WriteProfile(WindowScaleProfile(), QByteArray("[Settings]\n") + group));
         EXPECT_EQ(LoadSettings(WindowScaleProfile()), CSettings()) << group;
     }
     // Keys count only as a whole set that could have been bound.
     for (const char* group : {"KeyBow=65\nKeyStern=65\n", "KeyBow=113\n", "KeyLeft=68\n",
                               "KeyBow=300\n", "KeyBow=-1\n", "PadSouth=5\n", "PadEast=-2\n",
                               "KeyBow=65\nPadWest=9\n"}) {
-        QFile f(WindowScaleProfile());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(QByteArray("[Settings]\n") + group);
-        f.close();
+        ASSERT_TRUE(WriteProfile(WindowScaleProfile(), QByteArray("[Settings]\n") + group));
         EXPECT_EQ(LoadSettings(WindowScaleProfile()).keys, CKeyBindings()) << group;
     }
 }
