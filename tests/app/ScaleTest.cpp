@@ -4,6 +4,7 @@
 #include "honor/HonorStore.h"
 #include "ui/window/MainWindow.h"
 #include "ui/window/ShellServices.h"
+#include "MidSequenceGame.h"
 #include "ProfileHome.h"
 #include "WindowTestSupport.h"
 
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QCursor>
 #include <QMenuBar>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTest>
@@ -86,22 +88,12 @@ TEST(ScaleTest, ScaleKeysReachNeitherTheWorldNorTheHiddenSequence)
     ScaleWindow w;
     ASSERT_TRUE(w.bActive);
     CMainWindow& window = *w.window;
-    window.OnCommand(ID_GAME_START);
-    CGameWorld& world = window.World();
-    world.ApplyItem(5);  // with the ruler a digit moves the ship
-    QTest::keyClick(window.PlayField(), Qt::Key_D);
-    QTest::keyClick(window.PlayField(), Qt::Key_I);
-    ASSERT_EQ(window.Controls().g_nKeySeqPos, 2);
-    const int shipX = world.m_nShipX;
+    CMidSequenceGame game(window);
+    ASSERT_EQ(game.SequencePos(), 2);
     for (Qt::Key key : {Qt::Key_Equal, Qt::Key_Minus, Qt::Key_0}) {
-        // The combination's own key; Ctrl pressed alone is a key of its own, which ends a run
-        // as any other key does.
-        QTest::simulateEvent(window.PlayField(), true, key, Qt::ControlModifier, QString(), false);
-        QTest::simulateEvent(window.PlayField(), false, key, Qt::ControlModifier, QString(), false);
+        game.Press(key, Qt::ControlModifier);
         EXPECT_EQ(window.Scale(), key == Qt::Key_Equal ? 2 : 1) << "the shortcut ran";
-        EXPECT_EQ(window.Controls().g_nKeySeqPos, 2) << "the run of letters goes on";
-        EXPECT_EQ(world.m_nShipX, shipX) << "Ctrl+0 is not the digit 0";
-        EXPECT_EQ(world.m_nChargeCount, 0);
+        game.ExpectUntouched("Ctrl+" + QKeySequence(key).toString().toStdString());
     }
 }
 

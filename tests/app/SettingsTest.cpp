@@ -9,12 +9,14 @@
 #include "ui/window/MainWindow.h"
 #include "ui/window/ShellServices.h"
 
+#include "MidSequenceGame.h"
 #include "ModalAnswers.h"
 #include "ProfileHome.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -253,13 +255,8 @@ TEST(SettingsKeys, MuteAndFullScreenKeysReachNeitherTheWorldNorTheHiddenSequence
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     int mutes = 0;
     QObject::connect(&window, &CMainWindow::muteKey, [&] { ++mutes; });
-    window.OnCommand(ID_GAME_START);
-    CGameWorld& world = window.World();
-    world.ApplyItem(5);  // with the ruler a digit moves the ship
-    QTest::keyClick(window.PlayField(), Qt::Key_D);
-    QTest::keyClick(window.PlayField(), Qt::Key_I);
-    ASSERT_EQ(window.Controls().g_nKeySeqPos, 2);
-    const int shipX = world.m_nShipX;
+    CMidSequenceGame game(window);
+    ASSERT_EQ(game.SequencePos(), 2);
     const struct {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
@@ -274,15 +271,11 @@ TEST(SettingsKeys, MuteAndFullScreenKeysReachNeitherTheWorldNorTheHiddenSequence
         {Qt::Key_F11, Qt::NoModifier, 2, false},
     };
     for (const auto& k : keys) {
-        // The combination's own key; a modifier pressed alone is a key of its own, which ends
-        // a run as any other key does.
-        QTest::simulateEvent(window.PlayField(), true, k.key, k.modifiers, QString(), false);
-        QTest::simulateEvent(window.PlayField(), false, k.key, k.modifiers, QString(), false);
-        EXPECT_EQ(mutes, k.nMutes) << k.key;
-        EXPECT_EQ(window.FullScreen(), k.bFullScreen) << k.key;
-        EXPECT_EQ(window.Controls().g_nKeySeqPos, 2) << "the run of letters goes on";
-        EXPECT_EQ(world.m_nShipX, shipX);
-        EXPECT_EQ(world.m_nChargeCount, 0);
+        game.Press(k.key, k.modifiers);
+        const std::string what = QKeySequence(k.key | k.modifiers).toString().toStdString();
+        EXPECT_EQ(mutes, k.nMutes) << what;
+        EXPECT_EQ(window.FullScreen(), k.bFullScreen) << what;
+        game.ExpectUntouched(what);
     }
 }
 
