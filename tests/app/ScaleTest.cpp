@@ -4,16 +4,17 @@
 #include "honor/HonorStore.h"
 #include "ui/window/MainWindow.h"
 #include "ui/window/ShellServices.h"
+#include "MidSequenceGame.h"
+#include "ProfileHome.h"
 #include "WindowTestSupport.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QCursor>
-#include <QFile>
 #include <QMenuBar>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -87,22 +88,12 @@ TEST(ScaleTest, ScaleKeysReachNeitherTheWorldNorTheHiddenSequence)
     ScaleWindow w;
     ASSERT_TRUE(w.bActive);
     CMainWindow& window = *w.window;
-    window.OnCommand(ID_GAME_START);
-    CGameWorld& world = window.World();
-    world.ApplyItem(5);  // with the ruler a digit moves the ship
-    QTest::keyClick(window.PlayField(), Qt::Key_D);
-    QTest::keyClick(window.PlayField(), Qt::Key_I);
-    ASSERT_EQ(window.Controls().g_nKeySeqPos, 2);
-    const int shipX = world.m_nShipX;
+    CMidSequenceGame game(window);
+    ASSERT_EQ(game.SequencePos(), 2);
     for (Qt::Key key : {Qt::Key_Equal, Qt::Key_Minus, Qt::Key_0}) {
-        // The combination's own key; Ctrl pressed alone is a key of its own, which ends a run
-        // as any other key does.
-        QTest::simulateEvent(window.PlayField(), true, key, Qt::ControlModifier, QString(), false);
-        QTest::simulateEvent(window.PlayField(), false, key, Qt::ControlModifier, QString(), false);
+        game.Press(key, Qt::ControlModifier);
         EXPECT_EQ(window.Scale(), key == Qt::Key_Equal ? 2 : 1) << "the shortcut ran";
-        EXPECT_EQ(window.Controls().g_nKeySeqPos, 2) << "the run of letters goes on";
-        EXPECT_EQ(world.m_nShipX, shipX) << "Ctrl+0 is not the digit 0";
-        EXPECT_EQ(world.m_nChargeCount, 0);
+        game.ExpectUntouched("Ctrl+" + QKeySequence(key).toString().toStdString());
     }
 }
 
@@ -301,36 +292,12 @@ TEST(FullScreenTest, TheFieldFillsTheScreenAtTheLargestWholeScaleCentredOnBlack)
     EXPECT_EQ(world.m_nChargeCount, 0) << "neither key reached the world";
 }
 
-class ScaleProfileTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(home.isValid());
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
-    }
-    void TearDown() override { qunsetenv("XDG_CONFIG_HOME"); }
+using ScaleProfileTest = CProfileHomeTest;
 
-    QTemporaryDir home;
-};
-
-// The honor roll's section as the file holds it.
+// The honor roll's bytes: all but the scale's own group.
 QByteArray HonorSection(const QString& file)
 {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) {
-        return QByteArray();
-    }
-    QByteArray section;
-    bool inside = false;
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        if (line.startsWith('[')) {
-            inside = !line.startsWith("[Window]");
-        }
-        if (inside) {
-            section += line + '\n';
-        }
-    }
-    return section;
+    return ProfileOutsideGroup(file, "[Window]");
 }
 
 TEST_F(ScaleProfileTest, ChoiceIsKeptInAGroupOfItsOwnAndLeavesTheHonorRollAsItWas)
@@ -358,12 +325,9 @@ TEST_F(ScaleProfileTest, ChoiceIsKeptInAGroupOfItsOwnAndLeavesTheHonorRollAsItWa
 
 TEST_F(ScaleProfileTest, UnusableStoredValuesReadAsOne)
 {
-    QDir().mkpath(home.filePath(QStringLiteral("Quillmoss")));
     for (const char* value : {"0", "5", "-2", "two", "2.5", ""}) {
-        QFile f(WindowScaleProfile());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(QByteArray("[Window]\nScale=") + value + "\n");
-        f.close();
+        const QByteArray bytes = QByteArray("[Window]\nScale=") + value + "\n";
+        ASSERT_TRUE(WriteProfile(WindowScaleProfile(), bytes));
         EXPECT_EQ(LoadWindowScale(), 1) << "Scale=" << value;
     }
 }

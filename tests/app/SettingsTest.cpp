@@ -9,19 +9,19 @@
 #include "ui/window/MainWindow.h"
 #include "ui/window/ShellServices.h"
 
+#include "MidSequenceGame.h"
 #include "ModalAnswers.h"
+#include "ProfileHome.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QDir>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
-#include <QFile>
 #include <QScreen>
 #include <QSlider>
 #include <QSpinBox>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -33,37 +33,13 @@ namespace {
 
 using ELanguage = CSettings::ELanguage;
 
-class SettingsTest : public ::testing::Test {
+class SettingsTest : public CProfileHomeTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(home.isValid());
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
-    }
-    void TearDown() override { qunsetenv("XDG_CONFIG_HOME"); }
-
-    QByteArray FileBytes() const
-    {
-        QFile f(WindowScaleProfile());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
     // Every byte of the file outside the [Settings] group.
-    QByteArray OutsideSettings() const
+    static QByteArray OutsideSettings()
     {
-        QByteArray outside;
-        bool inside = false;
-        for (const QByteArray& line : FileBytes().split('\n')) {
-            if (line.startsWith('[')) {
-                inside = line == "[Settings]";
-            }
-            if (!inside) {
-                outside += line + '\n';
-            }
-        }
-        return outside;
+        return ProfileOutsideGroup(WindowScaleProfile(), "[Settings]");
     }
-
-    QTemporaryDir home;
 };
 
 TEST_F(SettingsTest, EachOptionIsKeptApartAndReadBackAndPutIntoEffect)
@@ -129,24 +105,17 @@ TEST_F(SettingsTest, EachOptionIsKeptApartAndReadBackAndPutIntoEffect)
 
 TEST_F(SettingsTest, UnusableStoredValuesKeepTheirDefaults)
 {
-    QDir().mkpath(home.filePath(QStringLiteral("Quillmoss")));
     for (const char* group :
          {"Language=fr\nMute=2\nVolume=101\nFullScreen=yes\n", "Language=\nMute=-1\nVolume=-5\n",
           "Volume=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x32)\nMute=true\n", "Volume=50.5\nFullScreen=1x\n"}) {
-        QFile f(WindowScaleProfile());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(QByteArray("[Settings]\n") + group);
-        f.close();
+        ASSERT_TRUE(WriteProfile(WindowScaleProfile(), QByteArray("[Settings]\n") + group));
         EXPECT_EQ(LoadSettings(WindowScaleProfile()), CSettings()) << group;
     }
     // Keys count only as a whole set that could have been bound.
     for (const char* group : {"KeyBow=65\nKeyStern=65\n", "KeyBow=113\n", "KeyLeft=68\n",
                               "KeyBow=300\n", "KeyBow=-1\n", "PadSouth=5\n", "PadEast=-2\n",
                               "KeyBow=65\nPadWest=9\n"}) {
-        QFile f(WindowScaleProfile());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(QByteArray("[Settings]\n") + group);
-        f.close();
+        ASSERT_TRUE(WriteProfile(WindowScaleProfile(), QByteArray("[Settings]\n") + group));
         EXPECT_EQ(LoadSettings(WindowScaleProfile()).keys, CKeyBindings()) << group;
     }
 }
@@ -286,13 +255,8 @@ TEST(SettingsKeys, MuteAndFullScreenKeysReachNeitherTheWorldNorTheHiddenSequence
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     int mutes = 0;
     QObject::connect(&window, &CMainWindow::muteKey, [&] { ++mutes; });
-    window.OnCommand(ID_GAME_START);
-    CGameWorld& world = window.World();
-    world.ApplyItem(5);  // with the ruler a digit moves the ship
-    QTest::keyClick(window.PlayField(), Qt::Key_D);
-    QTest::keyClick(window.PlayField(), Qt::Key_I);
-    ASSERT_EQ(window.Controls().g_nKeySeqPos, 2);
-    const int shipX = world.m_nShipX;
+    CMidSequenceGame game(window);
+    ASSERT_EQ(game.SequencePos(), 2);
     const struct {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
@@ -307,15 +271,11 @@ TEST(SettingsKeys, MuteAndFullScreenKeysReachNeitherTheWorldNorTheHiddenSequence
         {Qt::Key_F11, Qt::NoModifier, 2, false},
     };
     for (const auto& k : keys) {
-        // The combination's own key; a modifier pressed alone is a key of its own, which ends
-        // a run as any other key does.
-        QTest::simulateEvent(window.PlayField(), true, k.key, k.modifiers, QString(), false);
-        QTest::simulateEvent(window.PlayField(), false, k.key, k.modifiers, QString(), false);
-        EXPECT_EQ(mutes, k.nMutes) << k.key;
-        EXPECT_EQ(window.FullScreen(), k.bFullScreen) << k.key;
-        EXPECT_EQ(window.Controls().g_nKeySeqPos, 2) << "the run of letters goes on";
-        EXPECT_EQ(world.m_nShipX, shipX);
-        EXPECT_EQ(world.m_nChargeCount, 0);
+        game.Press(k.key, k.modifiers);
+        const std::string what = QKeySequence(k.key | k.modifiers).toString().toStdString();
+        EXPECT_EQ(mutes, k.nMutes) << what;
+        EXPECT_EQ(window.FullScreen(), k.bFullScreen) << what;
+        game.ExpectUntouched(what);
     }
 }
 

@@ -13,13 +13,7 @@ make_scratch
 
 x11_start_server
 
-cat > "$work/openbox.xml" << 'XML'
-<?xml version="1.0" encoding="UTF-8"?>
-<openbox_config xmlns="http://openbox.org/3.4/rc">
-  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
-</openbox_config>
-XML
-x11_start_wm "$work/openbox.xml"
+x11_start_wm
 
 export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
 unset WAYLAND_DISPLAY XDG_CONFIG_HOME

@@ -13,16 +13,14 @@ fail_reports log
 x11_start_server 1280x1024x24
 start_game() {
     launch_game --append "$game" --seed 3
-    wid=$(timeout 30 xdotool search --sync --onlyvisible --pid "$game_pid" --class brinefall | head -1)
+    wid=$(game_class_window)
     [[ -n $wid ]] || fail "no window"
 }
 # The field's top: the first row of the sky, cyan, below the menu bar.
 top=""
 find_top() {
     for _ in $(seq 50); do
-        import -window "$wid" "$work/shot.png" 2> /dev/null &&
-            top=$(convert "$work/shot.png" -crop "1x200+2+0" -depth 8 txt:- |
-                  awk -F'[(),:]' 'NR > 1 && $4 == 0 && $5 == 255 && $6 == 255 { print $2; exit }')
+        import -window "$wid" "$work/shot.png" 2> /dev/null && top=$(field_top "$work/shot.png")
         [[ -n $top ]] && return
         sleep 0.1
     done
@@ -51,7 +49,7 @@ done
 # The language list has the focus: English is the next entry.
 xdotool key --delay 150 Down Return
 find_top
-shows 250 130 "Press F2 to start" || { cp "$work/shot.png" /tmp/opt-e2e-shot.png; fail "the start prompt is not in English after the switch"; }
+shows 250 130 "Press F2 to start" || fail "the start prompt is not in English after the switch"
 
 # Play a little, then end the game: its banner in English.
 xdotool key F2
@@ -65,8 +63,7 @@ shows 250 180 "Press F2 to play again" || fail "the banner's second line is not 
 shows 250 130 "游戏结束" && fail "the Chinese banner is still there"
 
 # Remembered: the next run opens in English.
-kill "$game_pid" && wait "$game_pid" 2> /dev/null
-game_pid=""
+stop_process game_pid
 start_game
 find_top
 shows 250 130 "Press F2 to start" || fail "the next run is not in English"

@@ -23,15 +23,8 @@ in_time() { ((SECONDS < deadline)) || fail "over the ${bound} s bound while $1";
 
 x11_start_server
 
-# The window manager gives focus to new windows and closes the active one on Alt+F4.
-cat > "$work/openbox.xml" << 'EOF'
-<?xml version="1.0" encoding="UTF-8"?>
-<openbox_config xmlns="http://openbox.org/3.4/rc">
-  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
-  <keyboard><keybind key="A-F4"><action name="Close"/></keybind></keyboard>
-</openbox_config>
-EOF
-x11_start_wm "$work/openbox.xml"
+# The window manager closes the active window on Alt+F4.
+x11_start_wm '<keyboard><keybind key="A-F4"><action name="Close"/></keybind></keyboard>'
 
 # The tools read titles in UTF-8; the game runs with no locale at all, as on a bare system.
 export LC_ALL=C.UTF-8
@@ -51,9 +44,8 @@ settled_shot() {
 log_n=0
 start_game() {
     log_n=$((log_n + 1))
-    # An unset XDG_CONFIG_HOME puts the profile under the empty home.
-    launch_game --unset XDG_CONFIG_HOME --log "$work/game$log_n.log" --keep-asan --stop KILL \
-        "$game" --seed "$log_n"
+    # The profile is under the empty home.
+    launch_game --log "$work/game$log_n.log" --keep-asan --stop KILL "$game" --seed "$log_n"
     ln -sf "game$log_n.log" "$work/game.log"
     wid=$(wait_window Brinefall 30) || fail "start $log_n: no game window"
     wait_focus "$wid" Brinefall
@@ -67,8 +59,7 @@ open_honor_roll() {
     local top spans x _
     for _ in $(seq 20); do
         shot "$wid" "menu$log_n"
-        top=$(convert "$work/menu$log_n.png" -crop "1x120+2+0" -depth 8 txt:- |
-              awk -F'[(),:]' 'NR > 1 && $4 == 0 && $5 == 255 && $6 == 255 { print $2; exit }')
+        top=$(field_top "$work/menu$log_n.png")
         [[ -n $top ]] && spans=$(convert "$work/menu$log_n.png" -crop "500x$top+0+0" -depth 8 txt:- |
             awk -F'[(),:]' 'NR > 1 && $4 < 160 { ink[$1] = 1 }
                 END { s = -1; for (x = 0; x < 500; x++) if (ink[x]) {
@@ -123,7 +114,6 @@ enter_name() {
     wait_focus "$roll" 荣誉榜
 }
 
-value() { awk -v k="$1" 'index($0, k "=") == 1 { print substr($0, length(k) + 2); exit }' "$profile"; }
 # Checks the profile row that holds this name: stage 20, points above 0, today's date.
 check_row() {
     [[ -f $profile ]] || fail "no profile at $profile"
@@ -132,7 +122,8 @@ check_row() {
     local i stage points date
     i=$(grep -m1 -xE "Name[0-9]=$1" "$profile" | cut -c5)
     [[ -n $i ]] || fail "no row named \"$1\" in the profile"
-    stage=$(value "Stage$i") points=$(value "Points$i") date=$(value "Date$i")
+    stage=$(profile_value "$profile" "Stage$i") points=$(profile_value "$profile" "Points$i")
+    date=$(profile_value "$profile" "Date$i")
     [[ $stage == 20 ]] || fail "row $i: stage \"$stage\", not 20"
     if ! [[ $points =~ ^[0-9]+$ ]] || ((points == 0)); then fail "row $i: points \"$points\""; fi
     [[ $date == "$day_before" || $date == $(date +%d/%m/%Y) ]] || fail "row $i: date \"$date\""

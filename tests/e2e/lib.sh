@@ -1,6 +1,6 @@
 # Sourced by the end-to-end scripts and the test wrappers: the tools a run needs, its scratch
-# folder, the processes it started and stops by their ids, its failure, its polls and the game's
-# launch with no locale and a home of its own.
+# folder, the processes it started and stops by their ids, its failure, its polls, the game's
+# launch with no locale and a home of its own, and the values of its profile.
 
 # Exits 77, a skip, unless every tool is on the PATH.
 require_tools() {
@@ -112,15 +112,18 @@ until_true() {
 
 # launch_game [option...] GAME [ARG...]: the game in the background on the X server, with no
 # locale at all, as on a bare system, its home $work/home and its runtime folder $work/runtime;
-# sets game_pid and registers it to be stopped at the exit. Options:
-#   --unset VAR       VAR unset too (an unset XDG folder puts its files under the home)
+# sets game_pid and registers it to be stopped at the exit. The XDG configuration and data
+# folders are unset, so that the profile and the replays are under that home whatever the
+# caller's environment says. Options:
+#   --unset VAR       VAR unset too
 #   --log FILE        the output to FILE instead of $work/game.log; --append adds to it
 #   --stop SIGNALS    the signals that stop it at the exit, comma-separated (default TERM)
 #   --keep-asan       the caller's ASAN_OPTIONS stay, with leak checks off; otherwise leak
 #                     checks off is all they say
 launch_game() {
     local log=$work/game.log append=0 stop=TERM asan=detect_leaks=0
-    local unset=(-u LANG -u LANGUAGE -u LC_ALL -u LC_CTYPE -u LC_MESSAGES -u WAYLAND_DISPLAY)
+    local unset=(-u LANG -u LANGUAGE -u LC_ALL -u LC_CTYPE -u LC_MESSAGES -u WAYLAND_DISPLAY
+                 -u XDG_CONFIG_HOME -u XDG_DATA_HOME)
     while [[ ${1:-} == --* ]]; do
         case $1 in
             --unset) unset+=(-u "$2"); shift ;;
@@ -140,4 +143,10 @@ launch_game() {
             ASAN_OPTIONS="$asan" "$@" > "$log" 2>&1 &
     fi
     game_pid=$!
+}
+
+# profile_value FILE KEY: the value of the first line "KEY=..." in FILE, whatever its group, as
+# written (an "=" in it included); nothing where there is no such line.
+profile_value() {
+    awk -v k="$2" 'index($0, k "=") == 1 { print substr($0, length(k) + 2); exit }' "$1"
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The end-to-end library on its own, without an X server: the exit status survives the cleanup,
 # registered processes are stopped newest first with their signals, a failed run keeps what it
-# saw, a missing tool is a skip, and the game is launched with the environment asked for.
+# saw, a missing tool is a skip, the game is launched with the environment asked for, a
+# profile's values are read back as written, and the play field's top is found in a picture.
 #   lib_test.sh
 set -uo pipefail
 lib=$(cd "$(dirname "$0")" && pwd)/lib.sh
@@ -77,7 +78,7 @@ check "a missing tool said: $out" test "$out" == "skipped: no-such-tool-here is 
 # and a launcher that runs it (twice with --append) and prints the log it was told of.
 cat > "$work/game" << 'EOF'
 #!/usr/bin/env bash
-for v in LANG LC_ALL LC_MESSAGES WAYLAND_DISPLAY XDG_CONFIG_HOME XDG_DATA_HOME ASAN_OPTIONS; do
+for v in LANG LC_ALL LC_MESSAGES WAYLAND_DISPLAY XDG_CONFIG_HOME XDG_DATA_HOME DISPLAY ASAN_OPTIONS; do
     echo "$v=${!v-unset}"
 done
 echo "HOME=${HOME#"$1"} XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR#"$1"} QT_QPA_PLATFORM=$QT_QPA_PLATFORM args=${*:2}"
@@ -98,17 +99,67 @@ fi
 cat "$log"
 EOF
 while IFS='|' read -r options expected; do
-    out=$(LANG=zh_CN.UTF-8 LC_ALL=C.UTF-8 LC_MESSAGES=C WAYLAND_DISPLAY=wl-9 \
+    out=$(LANG=zh_CN.UTF-8 LC_ALL=C.UTF-8 LC_MESSAGES=C WAYLAND_DISPLAY=wl-9 DISPLAY=:77 \
           XDG_CONFIG_HOME=/nowhere XDG_DATA_HOME=/nowhere ASAN_OPTIONS=abort_on_error=1 \
           game=$work/game bash "$work/launch.sh" "$lib" $options | tr '\n' ' ')
     for item in $expected; do
         check "launch_game $options: no \"$item\" in: $out" grep -qF -- " $item " <<< " $out "
     done
 done << 'EOF'
-|LANG=unset LC_ALL=unset LC_MESSAGES=unset WAYLAND_DISPLAY=unset XDG_CONFIG_HOME=/nowhere XDG_DATA_HOME=/nowhere ASAN_OPTIONS=detect_leaks=0 HOME=/home XDG_RUNTIME_DIR=/runtime QT_QPA_PLATFORM=xcb args=--seed
---keep-asan --unset XDG_CONFIG_HOME --unset XDG_DATA_HOME|XDG_CONFIG_HOME=unset XDG_DATA_HOME=unset ASAN_OPTIONS=abort_on_error=1:detect_leaks=0
+|LANG=unset LC_ALL=unset LC_MESSAGES=unset WAYLAND_DISPLAY=unset XDG_CONFIG_HOME=unset XDG_DATA_HOME=unset DISPLAY=:77 ASAN_OPTIONS=detect_leaks=0 HOME=/home XDG_RUNTIME_DIR=/runtime QT_QPA_PLATFORM=xcb args=--seed
+--keep-asan --unset DISPLAY|DISPLAY=unset XDG_CONFIG_HOME=unset ASAN_OPTIONS=abort_on_error=1:detect_leaks=0
 --log WORK/other.log|args=--seed
 --append|args=--seed args=again
 EOF
+# A profile's values: the first line of the key itself, in any group, its value whole.
+cat > "$work/profile.conf" << 'EOF'
+[Window]
+Scale=2
+[Honor]
+Name10=Ten
+Name1=A=B c
+XStage1=9
+Stage1=20
+Stage1=7
+Points1=
+EOF
+while IFS='|' read -r key expected; do
+    out=$(profile_value "$work/profile.conf" "$key")
+    check "profile_value $key: \"$out\", not \"$expected\"" test "$out" == "$expected"
+done << 'EOF'
+Scale|2
+Name1|A=B c
+Name10|Ten
+Stage1|20
+Points1|
+Stage|
+Name.|
+Missing|
+EOF
+
+# The play field's top in a screenshot: the first cyan row at x 2 within the first 200 rows, a
+# failure where there is none (a grey picture, cyan only further down or beside that column).
+. "$(dirname "$lib")/x11.sh"
+if command -v convert > /dev/null; then
+    while read -r what expected; do
+        case $what in
+            at37) convert -size 20x300 xc:grey -fill cyan -draw "rectangle 0,37 19,299" "$work/f.png" ;;
+            below) convert -size 20x300 xc:grey -fill cyan -draw "rectangle 0,200 19,299" "$work/f.png" ;;
+            beside) convert -size 20x300 xc:grey -fill cyan -draw "rectangle 3,10 19,299" "$work/f.png" ;;
+            grey) convert -size 20x300 xc:grey "$work/f.png" ;;
+        esac
+        # "-" stands for a failure that printed nothing.
+        out=$(field_top "$work/f.png") || out=-$out
+        check "field_top $what gave \"$out\", not \"$expected\"" test "$out" == "$expected"
+    done << 'EOF'
+at37 37
+below -
+beside -
+grey -
+EOF
+else
+    echo "note: no convert, the field's top is not checked"
+fi
+
 ((errors == 0)) || exit 1
-echo "ok: exit status, stops, kept traces, skips and launch environments"
+echo "ok: exit status, stops, kept traces, skips, launch environments, profile values, field top"

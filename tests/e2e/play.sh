@@ -17,16 +17,8 @@ x11_start_server
 export LC_ALL=C.UTF-8
 launch_game "$game" --seed 1
 
-wid=""
-for _ in $(seq 300); do
-    wid=$(x11_window "$game_pid" Brinefall)
-    [[ -n $wid ]] && break
-    kill -0 "$game_pid" 2> /dev/null || break
-    sleep 0.1
-done
-[[ -n $wid ]] || fail "no window: $(tail -5 "$work/game.log")"
-# --sync waits for the focus without end; a window that never reports it gets it plainly.
-timeout 10 xdotool windowfocus --sync "$wid" 2> /dev/null || xdotool windowfocus "$wid"
+wid=$(wait_window Brinefall 30) || fail "no window: $(tail -5 "$work/game.log")"
+give_focus "$wid"
 
 shot() { import -window "$wid" "$work/$1.png" || fail "screenshot $1"; }
 # "X R G B" of every pixel of one row.
@@ -38,8 +30,7 @@ row() { convert "$work/$1.png" -crop "500x1+0+$2" -depth 8 txt:- |
 top=""
 for _ in $(seq 100); do
     shot start
-    top=$(convert "$work/start.png" -crop "1x120+2+0" -depth 8 txt:- |
-          awk -F'[(),:]' 'NR > 1 && $4 == 0 && $5 == 255 && $6 == 255 { print $2; exit }')
+    top=$(field_top "$work/start.png")
     [[ -n $top ]] && break
     sleep 0.1
 done
@@ -106,5 +97,5 @@ while ((after <= 5 && drops < 5)); do
     done
 done
 ((after > 5)) || fail "no charge below the ship after $drops drops: $after pixels"
-kill -0 "$game_pid" 2> /dev/null || fail "the game exited"
+game_alive || fail "the game exited"
 echo "ok: field at y $top, ship $x0 -> $x1, charge $after pixels (drop $drops)"

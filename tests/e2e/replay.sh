@@ -22,21 +22,12 @@ fail_reports time log
 deadline=$((SECONDS + bound))
 
 x11_start_server
-cat > "$work/openbox.xml" << 'XML'
-<?xml version="1.0" encoding="UTF-8"?>
-<openbox_config xmlns="http://openbox.org/3.4/rc">
-  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
-  <keyboard><keybind key="A-F4"><action name="Close"/></keybind></keyboard>
-</openbox_config>
-XML
-x11_start_wm "$work/openbox.xml"
+# The window manager closes the active window on Alt+F4.
+x11_start_wm '<keyboard><keybind key="A-F4"><action name="Close"/></keybind></keyboard>'
 
 export LC_ALL=C.UTF-8
-run_game() {
-    # Unset XDG folders put the profile and the replays under the empty home.
-    launch_game --unset XDG_CONFIG_HOME --unset XDG_DATA_HOME --keep-asan --stop KILL "$game" "$@"
-}
-value() { awk -v k="$1" 'index($0, k "=") == 1 { print substr($0, length(k) + 2); exit }' "$profile"; }
+# The profile and the replays are under the empty home.
+run_game() { launch_game --keep-asan --stop KILL "$game" "$@"; }
 
 run_game --seed 3
 wid=$(wait_window Brinefall 30) || fail "no game window"
@@ -72,7 +63,7 @@ close_game
 # What the honor roll shows is the profile's row.
 i=$(grep -m1 -xE "Name[0-9]=Replay E2E" "$profile" | cut -c5)
 [[ -n $i ]] || fail "no row named \"Replay E2E\" in the profile"
-stage=$(value "Stage$i") points=$(value "Points$i")
+stage=$(profile_value "$profile" "Stage$i") points=$(profile_value "$profile" "Points$i")
 echo "honor roll: \"Replay E2E\", stage $stage, $points points"
 [[ -f $replays/honor-links ]] || fail "no replay links in $replays: $(ls -la "$replays" 2>&1)"
 file=$(awk -F'\t' -v p="$points" -v s="$stage" '$1 == p && $2 == s && $4 == "Replay%20E2E" { print $5 }' \

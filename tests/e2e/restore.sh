@@ -15,32 +15,18 @@ x11_start_server
 
 # The window manager's own restore animation would clip the window while it runs: off, so that
 # only the program's part is seen.
-cat > "$work/openbox.xml" << 'XML'
-<?xml version="1.0" encoding="UTF-8"?>
-<openbox_config xmlns="http://openbox.org/3.4/rc">
-  <focus><focusNew>yes</focusNew></focus>
-  <theme><animateIconify>no</animateIconify></theme>
-</openbox_config>
-XML
-x11_start_wm "$work/openbox.xml"
+x11_start_wm '<theme><animateIconify>no</animateIconify></theme>'
 
 # A game stopped by the test goes on before it is asked to end.
 launch_game --stop CONT,TERM "$game" --seed 1
-find_window() { x11_window "$game_pid" Brinefall; }
-until_true find_window > /dev/null || fail "no window: $(tail -5 "$work/game.log")"
-wid=$(find_window)
+wid=$(wait_window Brinefall 10) || fail "no window: $(tail -5 "$work/game.log")"
 focused() { [[ $(xdotool getwindowfocus 2> /dev/null) == "$wid" ]]; }
 until_true focused || fail "the window did not get the focus"
 
 # The play field begins at the sky's first row, cyan, below the menu bar.
 shot() { import -window "$wid" "$work/$1.png" 2> /dev/null; }
-field_top() {
-    shot window || return 1
-    top=$(convert "$work/window.png" -crop "1x120+2+0" -depth 8 txt:- |
-          awk -F'[(),:]' 'NR > 1 && $4 == 0 && $5 == 255 && $6 == 255 { print $2; exit }')
-    [[ -n $top ]]
-}
-until_true field_top || fail "no play field in the window"
+field_shown() { shot window && top=$(field_top "$work/window.png"); }
+until_true field_shown || fail "no play field in the window"
 
 # A game, paused: the pause message is yellow on the field.
 xdotool key F2 F3
@@ -76,5 +62,5 @@ convert "$work/restored.png" -crop "500x350+0+$top" +repage "$work/restored-fiel
 differ=$(compare -metric AE "$work/paused-field.png" "$work/restored-field.png" null: 2>&1)
 kill -CONT "$game_pid"
 [[ $differ == 0 ]] || fail "the restored field differs from the paused one in $differ pixels"
-kill -0 "$game_pid" 2> /dev/null || fail "the game exited"
+game_alive || fail "the game exited"
 echo "ok: the restored field is the paused frame, with the program stopped"

@@ -15,15 +15,10 @@ x11_start_server 1280x1024x24
 wid=""
 start_game() {  # args for the game
     launch_game --append "$game" --seed 5 "$@"
-    wid=$(timeout 30 xdotool search --sync --onlyvisible --pid "$game_pid" --class brinefall | head -1)
+    wid=$(game_class_window)
     [[ -n $wid ]] || fail "no window: $(tail -5 "$work/game.log")"
 }
 width() { xwininfo -id "$wid" | awk '/Width:/ { print $2 }'; }
-# The first row of the sky, cyan, below the menu bar; empty until the field is shown.
-field_top() {
-    convert "$1" -crop "1x200+2+0" -depth 8 txt:- |
-        awk -F'[(),:]' 'NR > 1 && $4 == 0 && $5 == 255 && $6 == 255 { print $2; exit }'
-}
 shoot() {  # name: polls until the field shows, leaves its top in $top
     top=""
     for _ in $(seq 50); do
@@ -36,8 +31,7 @@ shoot() {  # name: polls until the field shows, leaves its top in $top
 
 # A paused game keeps one frame on the window, so the two shots show the same frame.
 start_game
-# --sync waits for the focus without end; a window that never reports it gets it plainly.
-timeout 10 xdotool windowfocus --sync "$wid" 2> /dev/null || xdotool windowfocus "$wid"
+give_focus "$wid"
 xdotool key F2 F3
 # The pause message, yellow, in the field's rows 160..180.
 paused() {
@@ -79,5 +73,7 @@ stop_game
 start_game --scale 3
 [[ $(width) == 1000 ]] || fail "--scale 3 on a 1280-wide screen gave $(width)"
 stop_game
-"$game" --scale 9 > /dev/null 2>&1 && fail "--scale 9 was taken"
+launch_game --append "$game" --scale 9
+wait "$game_pid" && fail "--scale 9 was taken"
+game_pid=""
 echo "ok: field at 2x is the 1x frame doubled, scale remembered"

@@ -11,7 +11,7 @@ fail_reports log
 
 x11_start_server 1280x1024x24
 launch_game "$game" --seed 5
-wid=$(timeout 30 xdotool search --sync --onlyvisible --pid "$game_pid" --class brinefall | head -1)
+wid=$(game_class_window)
 [[ -n $wid ]] || fail "no window"
 # The pointer away from the window: keys reach it only through the keyboard focus.
 xdotool mousemove 1200 1000
@@ -59,9 +59,9 @@ stored Mute=1 Ctrl+M
 # The next run opens on the whole screen, as it was left.
 xdotool key F11
 stored FullScreen=1 F11
-kill "$game_pid" && wait "$game_pid" 2> /dev/null
+stop_process game_pid
 launch_game --append "$game" --seed 5
-wid=$(timeout 30 xdotool search --sync --onlyvisible --pid "$game_pid" --class brinefall | head -1)
+wid=$(game_class_window)
 [[ -n $wid ]] || fail "no window in the second run"
 wait_width 1280 "the remembered fullscreen"
 grep -qx Mute=1 "$profile" || fail "the mute was lost"

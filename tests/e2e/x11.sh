@@ -18,12 +18,20 @@ x11_start_server() {
     export DISPLAY
 }
 
-# openbox with the configuration file $1, once it manages the screen.
+# openbox, once it manages the screen. It gives new windows the focus and leaves it where it is
+# when the pointer moves; the arguments are further elements of its configuration.
 x11_start_wm() {
     local _
     mkdir -p -m 700 "$work/wm" "$work/wm-runtime"
+    {
+        echo '<?xml version="1.0" encoding="UTF-8"?>'
+        echo '<openbox_config xmlns="http://openbox.org/3.4/rc">'
+        echo '  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>'
+        (($# == 0)) || printf '  %s\n' "$@"
+        echo '</openbox_config>'
+    } > "$work/openbox.xml"
     stop_at_exit wm_pid
-    HOME=$work/wm XDG_RUNTIME_DIR=$work/wm-runtime openbox --config-file "$1" \
+    HOME=$work/wm XDG_RUNTIME_DIR=$work/wm-runtime openbox --config-file "$work/openbox.xml" \
         > "$work/openbox.log" 2>&1 &
     wm_pid=$!
     for _ in $(seq 100); do
@@ -43,6 +51,16 @@ x11_window() {
         fi
     done
     return 1
+}
+
+# The top of the play field in the screenshot $1: the first of its first 200 rows that is the
+# sky's first row (cyan) at x 2; fails, printing nothing, until the field is shown. (The pixels
+# are read whole first: a reader that stops early would make a pipe's status a matter of timing.)
+field_top() {
+    local pixels
+    pixels=$(convert "$1" -crop "1x200+2+0" -depth 8 txt:-) || return 1
+    awk -F'[(),:]' 'NR > 1 && $4 == 0 && $5 == 255 && $6 == 255 { print $2; found = 1; exit }
+                    END { exit !found }' <<< "$pixels"
 }
 
 # The game's windows and its end, for scripts that start it with launch_game: the run's
@@ -73,6 +91,16 @@ wait_focus() {
         ((SECONDS < end)) || fail "the window \"$2\" did not get the focus"
         sleep 0.05
     done
+}
+# The first visible window of the game's class, waited for up to 30 s; prints its id.
+game_class_window() {
+    timeout 30 xdotool search --sync --onlyvisible --pid "$game_pid" --class brinefall | head -1
+}
+# Gives the window $1 the focus itself: for a server with no window manager, or one that does
+# not give it. --sync waits for the focus without end; a window that never reports it gets it
+# plainly.
+give_focus() {
+    timeout 10 xdotool windowfocus --sync "$1" 2> /dev/null || xdotool windowfocus "$1"
 }
 # Closes the game's window (Alt+F4, bound to Close in the window manager); the game must end
 # on its own with status 0 and no sanitizer report in $work/game.log.

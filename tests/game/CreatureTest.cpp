@@ -243,16 +243,11 @@ TEST_F(CreatureTest, JellyfishTouchTakesTheShip)
         EXPECT_EQ(w.m_pJellyfish[2].m_bActive, c.touches ? 0 : 1);
         if (!c.touches)
             continue;
-        EXPECT_EQ(w.g_bShipHit, 1);
+        ExpectShipHit(100, 4);
         EXPECT_EQ(w.m_nJellyCount, 0);
-        EXPECT_EQ(w.m_nLives, 4);
         EXPECT_EQ(w.m_nScore, 0);
-        EXPECT_EQ(w.m_pExplosions[0].m_nX, 100);
-        EXPECT_EQ(w.m_pExplosions[0].m_nY, 30);
-        EXPECT_EQ(w.m_pExplosions[0].m_nOwner, 0);
         EXPECT_EQ(w.m_pExplosions[1].m_nX, c.x);
         EXPECT_EQ(w.m_pExplosions[1].m_nY, c.y);
-        EXPECT_EQ(host.Cues(), std::vector<int>{IDW_BLAST});
     }
 }
 

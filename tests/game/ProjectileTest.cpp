@@ -210,13 +210,8 @@ TEST_F(ProjectileTest, EnemyShotHitsTheShipInsideItsStrictZone)
         EXPECT_EQ(w.m_pProjectiles[12].m_bActive, c.hit ? 0 : 1);
         if (!c.hit)
             continue;
-        EXPECT_EQ(w.g_bShipHit, 1);
-        EXPECT_EQ(w.m_nLives, 4);
+        ExpectShipHit(100, 4);
         EXPECT_EQ(w.m_nShotCount, 1) << "left to the lost-ship handling";
-        EXPECT_EQ(w.m_pExplosions[0].m_nX, 100);
-        EXPECT_EQ(w.m_pExplosions[0].m_nY, 30);
-        EXPECT_EQ(w.m_pExplosions[0].m_nOwner, 0);
-        EXPECT_EQ(host.Cues(), std::vector<int>{IDW_BLAST});
     }
 }
 

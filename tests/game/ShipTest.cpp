@@ -64,14 +64,9 @@ TEST_F(ShipTest, HitShipTakesOneLifeNeverBelowZero)
         w.m_nLives = c.lives;
         w.m_nShipX = 150;
         w.HitShip();
-        EXPECT_EQ(w.g_bShipHit, 1);
+        ExpectShipHit(150, c.after);
         EXPECT_EQ(w.m_bShipAlive, 0);
-        EXPECT_EQ(w.m_nLives, c.after);
         EXPECT_EQ(w.m_bGameOver, c.gameOver);
-        EXPECT_EQ(w.m_pExplosions[0].m_nX, 150);
-        EXPECT_EQ(w.m_pExplosions[0].m_nY, 30);
-        EXPECT_EQ(w.m_pExplosions[0].m_nOwner, 0);
-        EXPECT_EQ(host.Cues(), std::vector<int>{IDW_BLAST});
     }
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using Kind = CRecordingHost::Kind;
 
@@ -109,6 +110,18 @@ protected:
     {
         w.m_nShipX = -100;
         w.m_bShipAlive = 0;
+    }
+
+    // The ship at x was just hit: the hit noted, `livesLeft` lives, its blast where it was and of
+    // its own (owner 0), and one blast sound.
+    void ExpectShipHit(int x, int livesLeft)
+    {
+        EXPECT_EQ(w.g_bShipHit, 1);
+        EXPECT_EQ(w.m_nLives, livesLeft);
+        EXPECT_EQ(w.m_pExplosions[0].m_nX, x);
+        EXPECT_EQ(w.m_pExplosions[0].m_nY, 30);
+        EXPECT_EQ(w.m_pExplosions[0].m_nOwner, 0);
+        EXPECT_EQ(host.Cues(), std::vector<int>{IDW_BLAST});
     }
 
     int ActiveExplosions() const

@@ -2,6 +2,8 @@
 #include "honor/HonorStore.h"
 #include "honor/ProfileFile.h"
 
+#include "ProfileHome.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -28,19 +30,6 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks(
 namespace {
 
 const char s_szSection[] = "荣誉榜前10名";
-
-QByteArray ReadBytes(const QString& file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString& file, const QByteArray& bytes)
-{
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
 
 // Texts a player or a hand may have put in a name, each a trap of the INI form.
 const std::vector<std::string> s_texts = {
@@ -92,7 +81,7 @@ TEST_F(ProfileFileTest, WhatQSettingsWroteReadsUnchangedAndWhatWeWriteReadsTheSa
     values.push_back({"Points0", "4242"});
     doc.Set("Window", {{"Scale", "3"}});
     doc.Set(s_szSection, values);
-    WriteBytes(ours, QByteArray::fromStdString(doc.Bytes()));
+    ASSERT_TRUE(WriteProfile(ours, QByteArray::fromStdString(doc.Bytes())));
     QSettings qt(ours, QSettings::IniFormat);
     qt.beginGroup(QString::fromUtf8(s_szSection));
     for (std::size_t i = 0; i < s_texts.size(); ++i) {
@@ -101,7 +90,7 @@ TEST_F(ProfileFileTest, WhatQSettingsWroteReadsUnchangedAndWhatWeWriteReadsTheSa
     EXPECT_EQ(qt.value(QStringLiteral("Points0")).toInt(), 4242);
     qt.endGroup();
     EXPECT_EQ(qt.value(QStringLiteral("Window/Scale")).toInt(), 3);
-    EXPECT_EQ(ReadBytes(ours), ReadBytes(Profile()));
+    EXPECT_EQ(ReadProfile(ours), ReadProfile(Profile()));
 }
 
 TEST_F(ProfileFileTest, HostileAndHandEditedValuesReadAsPlaceholdersOrInTheirPlace)
@@ -134,7 +123,7 @@ TEST_F(ProfileFileTest, HostileAndHandEditedValuesReadAsPlaceholdersOrInTheirPla
     };
     for (const CCase& c : cases) {
         SCOPED_TRACE(c.what);
-        WriteBytes(Profile(), "[%U8363%U8A89%U699C%U524D10%U540D]\n" + c.file);
+        ASSERT_TRUE(WriteProfile(Profile(), "[%U8363%U8A89%U699C%U524D10%U540D]\n" + c.file));
         CHonorRoll roll;
         Load(Profile(), roll);
         for (std::size_t i = 0; i < c.rows.size(); ++i) {
@@ -152,7 +141,7 @@ TEST_F(ProfileFileTest, RegressionInputWithADateTimeValueReadsAsPlaceholders)
 {
     QFile input(QStringLiteral(BRINEFALL_PROFILE_CORPUS "/datetime-13gb.conf"));
     ASSERT_TRUE(input.open(QIODevice::ReadOnly));
-    WriteBytes(Profile(), input.readAll());
+    ASSERT_TRUE(WriteProfile(Profile(), input.readAll()));
     CHonorRoll roll;
     Load(Profile(), roll);
     EXPECT_STREQ(roll[0].m_szDate, "暂无");
@@ -197,7 +186,7 @@ TEST_F(ProfileFileTest, ReadingASmallFileAllocatesLittle)
     ASSERT_TRUE(input.open(QIODevice::ReadOnly));
     const QByteArray bytes = input.readAll();
     ASSERT_EQ(bytes.size(), 206);
-    WriteBytes(Profile(), bytes);
+    ASSERT_TRUE(WriteProfile(Profile(), bytes));
     const long rssBefore = PeakRssKb();
 #ifdef BRINEFALL_MALLOC_HOOKS
     static const int installed = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree);
@@ -224,7 +213,7 @@ TEST_F(ProfileFileTest, SavingKeepsEveryUntouchedByteOfTheFile)
         "; written by hand\n[General]\nfoo=bar\n\n[%U8363%U8A89%U699C%U524D10%U540D]\n"
         "Name0=old\nPoints0=10\nUnknown=\"keep, me\"\n  Stage0 = 3  ; the stage\n";
     const QByteArray tail = "\n[Window]\nScale=2\n\n[other]\nName0=elsewhere\r\nx=@Variant(\\0)\n";
-    WriteBytes(Profile(), head + tail);
+    ASSERT_TRUE(WriteProfile(Profile(), head + tail));
     CHonorStore store(Profile());
     CHonorRoll roll;
     store.Load(roll);
@@ -232,7 +221,7 @@ TEST_F(ProfileFileTest, SavingKeepsEveryUntouchedByteOfTheFile)
     EnterHonorResult(roll, 0, "新", 5, 50, "01/02/2024");
     ASSERT_TRUE(store.Save(roll));
 
-    const QByteArray saved = ReadBytes(Profile());
+    const QByteArray saved = ReadProfile(Profile());
     EXPECT_TRUE(saved.startsWith("; written by hand\n[General]\nfoo=bar\n\n[%U8363%U8A89%U699C%U524D10%U540D]\n"
                                  "Name0=新\nPoints0=50\nUnknown=\"keep, me\"\n  Stage0 =5; the stage\n"))
         << saved.toStdString();
@@ -245,7 +234,7 @@ TEST_F(ProfileFileTest, SavingKeepsEveryUntouchedByteOfTheFile)
         doc.Set("Window", {{"Scale", "4"}});
         return true;
     });
-    EXPECT_EQ(ReadBytes(Profile()), withScale);
+    EXPECT_EQ(ReadProfile(Profile()), withScale);
 }
 
 TEST_F(ProfileFileTest, SymlinkedProfileIsWrittenThroughToItsTarget)
@@ -268,7 +257,7 @@ TEST_F(ProfileFileTest, SymlinkedProfileIsWrittenThroughToItsTarget)
         QDir().mkpath(dir.filePath(QStringLiteral("real")));
         const QString target = dir.filePath(QStringLiteral("real/profile.conf"));
         const QString link = dir.filePath(QStringLiteral("brinefall.conf"));
-        WriteBytes(target, c.target);
+        ASSERT_TRUE(WriteProfile(target, c.target));
         ASSERT_TRUE(QFile::link(QStringLiteral("real/profile.conf"), link));
 
         CHonorStore store(link);
@@ -283,7 +272,7 @@ TEST_F(ProfileFileTest, SymlinkedProfileIsWrittenThroughToItsTarget)
         EXPECT_TRUE(QFileInfo(link).isSymLink());
         EXPECT_EQ(QFileInfo(target + ".unreadable-1").exists(), c.keptBeside);
         if (c.keptBeside) {
-            EXPECT_EQ(ReadBytes(target + ".unreadable-1"), c.target);
+            EXPECT_EQ(ReadProfile(target + ".unreadable-1"), c.target);
         }
         CHonorRoll next;
         Load(target, next);
@@ -296,9 +285,8 @@ TEST_F(ProfileFileTest, SymlinkedProfileIsWrittenThroughToItsTarget)
 
 TEST_F(ProfileFileTest, ConfigHomeIsTakenOnlyWhenItIsAnAbsolutePath)
 {
-    const QByteArray home = qgetenv("HOME"), xdg = qgetenv("XDG_CONFIG_HOME");
-    const bool hadXdg = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
-    qputenv("HOME", QFile::encodeName(m_dir.path()));
+    const CScopedEnv home("HOME"), xdg("XDG_CONFIG_HOME");
+    home.Set(QFile::encodeName(m_dir.path()));
     const struct {
         const char* xdg;
         QString expected;
@@ -308,15 +296,9 @@ TEST_F(ProfileFileTest, ConfigHomeIsTakenOnlyWhenItIsAnAbsolutePath)
         {"/abs/config/", QStringLiteral("/abs/config/Quillmoss/brinefall.conf")},
     };
     for (const auto& c : cases) {
-        qputenv("XDG_CONFIG_HOME", c.xdg);
+        xdg.Set(c.xdg);
         EXPECT_EQ(CProfileFile::UserProfile(), c.expected) << c.xdg;
         EXPECT_EQ(CHonorStore().Location(), c.expected) << c.xdg;
-    }
-    qputenv("HOME", home);
-    if (hadXdg) {
-        qputenv("XDG_CONFIG_HOME", xdg);
-    } else {
-        qunsetenv("XDG_CONFIG_HOME");
     }
 }
 
@@ -333,7 +315,7 @@ TEST_F(ProfileFileTest, EmptyNameStaysBlankUntilTheNextStart)
     EXPECT_STREQ(services.m_pHonorRoll[0].m_szName, "");
     EXPECT_EQ(services.m_pHonorRoll[0].m_nPoints, 700);
     EXPECT_STREQ(services.m_pHonorRoll[1].m_szName, "暂无");
-    EXPECT_TRUE(ReadBytes(Profile()).contains("\nName0=\n"));
+    EXPECT_TRUE(ReadProfile(Profile()).contains("\nName0=\n"));
 
     CHonorRoll next;
     Load(Profile(), next);
@@ -343,7 +325,7 @@ TEST_F(ProfileFileTest, EmptyNameStaysBlankUntilTheNextStart)
 
 TEST_F(ProfileFileTest, LockHeldByAnotherRunFailsTheSaveWithinTheBoundAndLeavesTheFile)
 {
-    WriteBytes(Profile(), "[Window]\nScale=2\n");
+    ASSERT_TRUE(WriteProfile(Profile(), "[Window]\nScale=2\n"));
     const CProfileFile file(Profile());
     // A second open of the lock file is another holder to the kernel, as another process is.
     QFile holder(file.LockPath());
@@ -359,7 +341,7 @@ TEST_F(ProfileFileTest, LockHeldByAnotherRunFailsTheSaveWithinTheBoundAndLeavesT
     EXPECT_FALSE(store.Save(roll));
     EXPECT_GE(waited.elapsed(), CProfileFile::kLockWaitMs - 50);
     EXPECT_LT(waited.elapsed(), CProfileFile::kLockWaitMs + 3000);
-    EXPECT_EQ(ReadBytes(Profile()), "[Window]\nScale=2\n");
+    EXPECT_EQ(ReadProfile(Profile()), "[Window]\nScale=2\n");
     EXPECT_STREQ(roll[0].m_szName, "等");
 
     ::flock(holder.handle(), LOCK_UN);

@@ -5,6 +5,8 @@
 
 #include "session/ReplayFile.h"
 
+#include "ProfileHome.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -140,10 +142,8 @@ TEST_F(ReplayStoreTest, AFolderThatCannotBeWrittenDropsTheGameWithOneLine)
 
 TEST_F(ReplayStoreTest, TheFolderIsUnderAnAbsoluteXdgDataHomeOnly)
 {
-    const QByteArray home = qgetenv("HOME");
-    const QByteArray xdg = qgetenv("XDG_DATA_HOME");
-    const bool hadXdg = qEnvironmentVariableIsSet("XDG_DATA_HOME");
-    qputenv("HOME", m_dir.path().toLocal8Bit());
+    const CScopedEnv home("HOME"), xdg("XDG_DATA_HOME");
+    home.Set(m_dir.path().toLocal8Bit());
     const QString fallback = m_dir.path() + QStringLiteral("/.local/share/Quillmoss/brinefall/replays");
     const struct {
         const char* xdg;
@@ -156,16 +156,10 @@ TEST_F(ReplayStoreTest, TheFolderIsUnderAnAbsoluteXdgDataHomeOnly)
     };
     for (const auto& c : cases) {
         if (c.xdg) {
-            qputenv("XDG_DATA_HOME", c.xdg);
+            xdg.Set(c.xdg);
         } else {
-            qunsetenv("XDG_DATA_HOME");
+            xdg.Unset();
         }
         EXPECT_EQ(CReplayStore::UserFolder(), c.folder) << (c.xdg ? c.xdg : "(unset)");
-    }
-    qputenv("HOME", home);
-    if (hadXdg) {
-        qputenv("XDG_DATA_HOME", xdg);
-    } else {
-        qunsetenv("XDG_DATA_HOME");
     }
 }
