@@ -2,8 +2,9 @@
 #include "honor/HonorStore.h"
 #include "honor/ProfileFile.h"
 
+#include "ProfileHome.h"
+
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -379,16 +380,14 @@ TEST_F(ProfileFaults, LockFilesOfKilledRunsAreTakenOverAndAnUnusableOneFailsAtOn
         c.make(profile);
         CHonorServices run(profile);
         testing::internal::CaptureStderr();
-        QElapsedTimer took;
-        took.start();
+        const CFakeLockWaiter clock;
         run.LoadHonorRoll(m_world);
         EnterAndSave(run, m_world, "新", 900);
         EnterAndSave(run, m_world, "又", 800);
-        const qint64 elapsed = took.elapsed();
         const std::string said = testing::internal::GetCapturedStderr();
 
         // Neither a lock of a killed run nor an unusable one is waited for.
-        EXPECT_LT(elapsed, CProfileFile::kLockWaitMs);
+        EXPECT_TRUE(clock.naps.empty());
         EXPECT_EQ(Count(said, "cannot write the honor roll"), c.saves ? 0 : 1) << said;
         ExpectRows(run.m_pHonorRoll, {{"新", 900}, {"又", 800}, {"旧", 500}});
         CHonorServices next(profile);
