@@ -28,6 +28,29 @@ namespace {
 
 CProfileFile::WriteFn s_write = ::write;
 
+class CSteadyWaiter final : public CProfileFile::CLockWaiter {
+public:
+    Clock::time_point Now() override { return Clock::now(); }
+    void Sleep(Clock::duration nap) override { std::this_thread::sleep_for(nap); }
+    std::uint32_t Draw() override
+    {
+        // Waiters that start together must not wake together: each sleeps a random while.
+        static thread_local std::minstd_rand jitter(
+            static_cast<unsigned>(::getpid()) * 2654435761u ^
+            static_cast<unsigned>(Clock::now().time_since_epoch().count()));
+        return static_cast<std::uint32_t>(jitter());
+    }
+};
+
+std::atomic<CProfileFile::CLockWaiter*> s_lockWaiter{nullptr};
+
+CProfileFile::CLockWaiter& LockWaiter()
+{
+    static CSteadyWaiter steady;
+    CProfileFile::CLockWaiter* const waiter = s_lockWaiter.load();
+    return waiter ? *waiter : steady;
+}
+
 bool IsSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\v' || c == '\f';
@@ -447,11 +470,9 @@ public:
         if (m_fd < 0 || ::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
             return false;
         }
-        // Waiters that start together must not wake together: each sleeps a random while.
-        static thread_local std::minstd_rand jitter(
-            static_cast<unsigned>(::getpid()) * 2654435761u ^
-            static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+        using Clock = CProfileFile::CLockWaiter::Clock;
+        CProfileFile::CLockWaiter& waiter = LockWaiter();
+        const Clock::time_point deadline = waiter.Now() + std::chrono::milliseconds(waitMs);
         for (;;) {
             if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
                 return true;
@@ -462,12 +483,12 @@ public:
             if (errno != EWOULDBLOCK) {
                 return false;
             }
-            const auto now = std::chrono::steady_clock::now();
+            const Clock::time_point now = waiter.Now();
             if (now >= deadline) {
                 return false;
             }
-            const auto nap = std::chrono::microseconds(500 + jitter() % 7500);
-            std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(nap, deadline - now));
+            const auto nap = std::chrono::microseconds(500 + waiter.Draw() % 7500);
+            waiter.Sleep(std::min<Clock::duration>(nap, deadline - now));
         }
     }
 
@@ -832,6 +853,11 @@ QString CProfileFile::LockPath() const
 void CProfileFile::SetWriteFunction(WriteFn fn)
 {
     s_write = fn ? fn : ::write;
+}
+
+void CProfileFile::SetLockWaiter(CLockWaiter* waiter)
+{
+    s_lockWaiter = waiter;
 }
 
 CProfileFile::CRead CProfileFile::Read() const

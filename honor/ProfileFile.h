@@ -11,6 +11,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -123,6 +124,19 @@ public:
     // Test seam: every write of a new profile goes through it.
     using WriteFn = ssize_t (*)(int fd, const void* data, std::size_t size);
     static void SetWriteFunction(WriteFn fn);
+
+    // How a save waits for the lock: the time, a nap, and the random number that sets the
+    // next nap's length. The game's own is the steady clock and a real sleep.
+    class CLockWaiter {
+    public:
+        using Clock = std::chrono::steady_clock;
+        virtual ~CLockWaiter() = default;
+        virtual Clock::time_point Now() = 0;
+        virtual void Sleep(Clock::duration nap) = 0;
+        virtual std::uint32_t Draw() = 0;
+    };
+    // Test seam: every wait for the lock goes through it; null puts back the game's own.
+    static void SetLockWaiter(CLockWaiter* waiter);
 
 private:
     bool WriteReplacement(const std::string& target, const std::string& bytes, bool keepOld,

@@ -1,8 +1,9 @@
 #include "honor/HonorStore.h"
 #include "honor/ProfileFile.h"
 
+#include "ProfileHome.h"
+
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -150,10 +151,9 @@ TEST(KilledRun, SavesKilledMidwayLoseNoSavedRowAndLeaveNothingBehind)
 
     // The next save takes over at once, and nothing of the killed runs is left.
     EnterHonorResult(roll, 0, "last", 4, 99999999, "01/02/2024");
-    QElapsedTimer took;
-    took.start();
+    const CFakeLockWaiter clock;
     ASSERT_TRUE(store.Save(roll));
-    EXPECT_LT(took.elapsed(), CProfileFile::kLockWaitMs);
+    EXPECT_TRUE(clock.naps.empty());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
               (QStringList{"brinefall.conf", "brinefall.conf.lock", "tmp"}));
     EXPECT_EQ(QDir(dir.filePath(QStringLiteral("tmp"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),

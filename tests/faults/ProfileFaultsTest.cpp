@@ -2,8 +2,9 @@
 #include "honor/HonorStore.h"
 #include "honor/ProfileFile.h"
 
+#include "ProfileHome.h"
+
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -22,24 +23,11 @@
 
 namespace {
 
-class ProfileFaults : public testing::Test {
+class ProfileFaults : public CProfileHomeTest {
 public:
-    QString Path(const char* name) const { return m_dir.filePath(QString::fromUtf8(name)); }
-
-    static void WriteBytes(const QString& file, const QByteArray& bytes)
-    {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ASSERT_EQ(f.write(bytes), bytes.size());
-    }
+    QString Path(const char* name) const { return home.filePath(QString::fromUtf8(name)); }
 
 protected:
-    static QByteArray ReadBytes(const QString& file)
-    {
-        QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-
     // A stored table as the game writes it: the given names and points, the rest placeholders.
     static QByteArray StoredTable(const std::vector<std::pair<const char*, int>>& rows)
     {
@@ -51,7 +39,7 @@ protected:
                              "01/02/2024");
         }
         CHonorStore(file).Save(roll);
-        return ReadBytes(file);
+        return ReadProfile(file);
     }
 
     // A run: loads, enters a result through the entry rules, and saves as after an entry.
@@ -73,7 +61,6 @@ protected:
         }
     }
 
-    QTemporaryDir m_dir;
     CGameHost m_host;
     CGameWorld m_world{m_host};
 };
@@ -98,7 +85,7 @@ TEST_F(ProfileFaults, UnusableProfileLocationKeepsTheTableInMemoryAndSaysSoOnce)
     } cases[] = {
         {"a file where its folder should be",
          [](ProfileFaults& t) {
-             WriteBytes(t.Path("blocker"), "x");
+             EXPECT_TRUE(WriteProfile(t.Path("blocker"), "x"));
              return t.Path("blocker/Quillmoss/brinefall.conf");
          },
          false},
@@ -111,7 +98,7 @@ TEST_F(ProfileFaults, UnusableProfileLocationKeepsTheTableInMemoryAndSaysSoOnce)
         {"a folder without any rights",
          [](ProfileFaults& t) {
              QDir().mkpath(t.Path("locked"));
-             WriteBytes(t.Path("locked/brinefall.conf"), StoredTable({{"旧", 50}}));
+             EXPECT_TRUE(WriteProfile(t.Path("locked/brinefall.conf"), StoredTable({{"旧", 50}})));
              ::chmod(QFile::encodeName(t.Path("locked")).constData(), 0);
              return t.Path("locked/brinefall.conf");
          },
@@ -177,7 +164,7 @@ TEST_F(ProfileFaults, DamagedProfileReadsWhatItCanAndIsKeptBesideWhenAResultIsSa
         SCOPED_TRACE(c.what);
         const QString profile = Path(c.what);
         const QString beside = profile + ".unreadable-1";
-        WriteBytes(profile, c.bytes);
+        ASSERT_TRUE(WriteProfile(profile, c.bytes));
 
         // A run that enters nothing leaves the file as it was.
         {
@@ -190,7 +177,7 @@ TEST_F(ProfileFaults, DamagedProfileReadsWhatItCanAndIsKeptBesideWhenAResultIsSa
             ExpectRows(run.m_pHonorRoll, c.read);
             EXPECT_EQ(said, "");
             if (c.keptBeside) {
-                EXPECT_EQ(ReadBytes(profile), c.bytes);
+                EXPECT_EQ(ReadProfile(profile), c.bytes);
             }
         }
         // A run with a result writes a sound table that the next run reads; a file that was
@@ -207,7 +194,7 @@ TEST_F(ProfileFaults, DamagedProfileReadsWhatItCanAndIsKeptBesideWhenAResultIsSa
             EXPECT_EQ(Count(said, "cannot write"), 0) << said;
             EXPECT_EQ(QFileInfo::exists(beside), c.keptBeside);
             if (c.keptBeside) {
-                EXPECT_EQ(ReadBytes(beside), c.bytes);
+                EXPECT_EQ(ReadProfile(beside), c.bytes);
             }
             CHonorServices next(profile);
             next.LoadHonorRoll(m_world);
@@ -224,7 +211,7 @@ TEST_F(ProfileFaults, DamagedProfileReadsWhatItCanAndIsKeptBesideWhenAResultIsSa
 TEST_F(ProfileFaults, TwoWindowsSavingTheSameProfileKeepEveryRowInTheEntryOrder)
 {
     const QString profile = Path("brinefall.conf");
-    WriteBytes(profile, StoredTable({{"九", 900}, {"五", 500}, {"一", 100}}));
+    ASSERT_TRUE(WriteProfile(profile, StoredTable({{"九", 900}, {"五", 500}, {"一", 100}})));
     CGameHost hostB;
     CGameWorld worldB(hostB);
     CHonorServices a(profile), b(profile);
@@ -248,9 +235,9 @@ TEST_F(ProfileFaults, TwoWindowsSavingTheSameProfileKeepEveryRowInTheEntryOrder)
 TEST_F(ProfileFaults, MergedResultsPushTheLowestRowsOutOfAFullTable)
 {
     const QString profile = Path("brinefall.conf");
-    WriteBytes(profile, StoredTable({{"r0", 900}, {"r1", 800}, {"r2", 700}, {"r3", 600},
+    ASSERT_TRUE(WriteProfile(profile, StoredTable({{"r0", 900}, {"r1", 800}, {"r2", 700}, {"r3", 600},
                                      {"r4", 500}, {"r5", 400}, {"r6", 300}, {"r7", 200},
-                                     {"r8", 100}, {"r9", 50}}));
+                                     {"r8", 100}, {"r9", 50}})));
     CGameHost hostB;
     CGameWorld worldB(hostB);
     CHonorServices a(profile), b(profile);
@@ -305,8 +292,8 @@ TEST_F(ProfileFaults, FullFileSystemLeavesTheOldFileAndTheNextSaveHoldsOnceThere
             continue;  // mounting needs root; the injected failure stands in for it
         }
         const QString profile = folder + "/brinefall.conf";
-        WriteBytes(profile, StoredTable({{"旧", 500}}) + "\n[Window]\nScale=2\n");
-        const QByteArray old = ReadBytes(profile);
+        ASSERT_TRUE(WriteProfile(profile, StoredTable({{"旧", 500}}) + "\n[Window]\nScale=2\n"));
+        const QByteArray old = ReadProfile(profile);
         CHonorServices run(profile);
         run.LoadHonorRoll(m_world);
         CProfileFile(profile).RemoveLeftovers();  // its lock file is made while there is room
@@ -331,7 +318,7 @@ TEST_F(ProfileFaults, FullFileSystemLeavesTheOldFileAndTheNextSaveHoldsOnceThere
         CProfileFile::SetWriteFunction(nullptr);
 
         EXPECT_FALSE(scaleSaved);
-        EXPECT_EQ(ReadBytes(profile), old);
+        EXPECT_EQ(ReadProfile(profile), old);
         EXPECT_EQ(Count(said, "cannot write the honor roll"), 1) << said;
         ExpectRows(run.m_pHonorRoll, {{"新", 900}, {"旧", 500}});
         QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
@@ -343,7 +330,7 @@ TEST_F(ProfileFaults, FullFileSystemLeavesTheOldFileAndTheNextSaveHoldsOnceThere
         CHonorServices next(profile);
         next.LoadHonorRoll(m_world);
         ExpectRows(next.m_pHonorRoll, {{"新", 900}, {"旧", 500}, {"暂无", 0}});
-        EXPECT_TRUE(ReadBytes(profile).contains("[Window]\nScale=2\n"));
+        EXPECT_TRUE(ReadProfile(profile).contains("[Window]\nScale=2\n"));
     }
 }
 
@@ -360,12 +347,12 @@ TEST_F(ProfileFaults, LockFilesOfKilledRunsAreTakenOverAndAnUnusableOneFailsAtOn
     } cases[] = {
         {"empty lock files of a killed run",
          [](const QString& p) {
-             WriteBytes(p + ".lock", "");
-             WriteBytes(p + ".merge.lock", "");
+             ASSERT_TRUE(WriteProfile(p + ".lock", ""));
+             ASSERT_TRUE(WriteProfile(p + ".merge.lock", ""));
          },
          true},
         {"an older version's lock naming an ended process",
-         [&deadPid](const QString& p) { WriteBytes(p + ".merge.lock", deadPid + "\nbrinefall\nhost\n"); }, true},
+         [&deadPid](const QString& p) { ASSERT_TRUE(WriteProfile(p + ".merge.lock", deadPid + "\nbrinefall\nhost\n")); }, true},
         {"a folder at the lock path", [](const QString& p) { QDir().mkpath(p + ".lock"); }, false},
         {"a dangling symlink at the lock path",
          [](const QString& p) { QFile::link(p + ".nowhere/x", p + ".lock"); }, false},
@@ -375,20 +362,18 @@ TEST_F(ProfileFaults, LockFilesOfKilledRunsAreTakenOverAndAnUnusableOneFailsAtOn
         SCOPED_TRACE(c.what);
         QDir().mkpath(Path("locks") + QString::number(++n));
         const QString profile = Path("locks") + QString::number(n) + "/brinefall.conf";
-        WriteBytes(profile, StoredTable({{"旧", 500}}));
+        ASSERT_TRUE(WriteProfile(profile, StoredTable({{"旧", 500}})));
         c.make(profile);
         CHonorServices run(profile);
         testing::internal::CaptureStderr();
-        QElapsedTimer took;
-        took.start();
+        const CFakeLockWaiter clock;
         run.LoadHonorRoll(m_world);
         EnterAndSave(run, m_world, "新", 900);
         EnterAndSave(run, m_world, "又", 800);
-        const qint64 elapsed = took.elapsed();
         const std::string said = testing::internal::GetCapturedStderr();
 
         // Neither a lock of a killed run nor an unusable one is waited for.
-        EXPECT_LT(elapsed, CProfileFile::kLockWaitMs);
+        EXPECT_TRUE(clock.naps.empty());
         EXPECT_EQ(Count(said, "cannot write the honor roll"), c.saves ? 0 : 1) << said;
         ExpectRows(run.m_pHonorRoll, {{"新", 900}, {"又", 800}, {"旧", 500}});
         CHonorServices next(profile);
@@ -406,33 +391,29 @@ TEST_F(ProfileFaults, LeftoversOfKilledRunsAreRemovedAtTheNextStartAndNothingEls
     QDir().mkpath(folder);
     QDir().mkpath(tmp);
     const QString profile = folder + "/brinefall.conf";
-    WriteBytes(profile, StoredTable({{"旧", 500}}));
+    ASSERT_TRUE(WriteProfile(profile, StoredTable({{"旧", 500}})));
     const QStringList gone = {"brinefall.conf.new-123-4", "brinefall.conf.new", "brinefall.conf.AbCdEf",
                               "brinefall.conf.merge.lock"};
     const QStringList kept = {"brinefall.conf", "brinefall.conf.backup", "brinefall.conf.unreadable-1",
                               "brinefall.conf.HeLdIt", "brinefall.conf.lock", "brinefall.conf.new-1-x"};
     for (const QString& name : gone + kept) {
         if (name != "brinefall.conf") {
-            WriteBytes(folder + "/" + name, "[x]\n");
+            ASSERT_TRUE(WriteProfile(folder + "/" + name, "[x]\n"));
         }
     }
     for (const char* name : {"brinefall.QwErTy", "brinefall.HoLdMe", "brinefall.backup", "other.AbCdEf"}) {
-        WriteBytes(tmp + "/" + name, "");
+        ASSERT_TRUE(WriteProfile(tmp + "/" + name, ""));
     }
     // Held open by a live process (this one): still in use, so not ours to remove.
     QFile heldBeside(folder + "/brinefall.conf.HeLdIt"), heldInTmp(tmp + "/brinefall.HoLdMe");
     ASSERT_TRUE(heldBeside.open(QIODevice::ReadOnly));
     ASSERT_TRUE(heldInTmp.open(QIODevice::ReadOnly));
 
-    const QByteArray oldTmp = qgetenv("TMPDIR");
-    const bool hadTmp = qEnvironmentVariableIsSet("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(tmp));
     CHonorServices run(profile);
-    run.LoadHonorRoll(m_world);
-    if (hadTmp) {
-        qputenv("TMPDIR", oldTmp);
-    } else {
-        qunsetenv("TMPDIR");
+    {
+        const CScopedEnv tmpDir("TMPDIR");
+        tmpDir.Set(QFile::encodeName(tmp));
+        run.LoadHonorRoll(m_world);
     }
 
     QStringList expected = kept;

@@ -5,7 +5,6 @@
 #include "ProfileHome.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -16,7 +15,9 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -323,30 +324,108 @@ TEST_F(ProfileFileTest, EmptyNameStaysBlankUntilTheNextStart)
     EXPECT_EQ(next[0].m_nPoints, 700);
 }
 
-TEST_F(ProfileFileTest, LockHeldByAnotherRunFailsTheSaveWithinTheBoundAndLeavesTheFile)
+namespace {
+
+using LockClock = CProfileFile::CLockWaiter::Clock;
+
+// Another run's save under way: a second open of the lock file is another holder to the kernel,
+// as another process is.
+class CHeldLock {
+public:
+    explicit CHeldLock(const QString& lockPath) : m_file(lockPath)
+    {
+        m_bHeld = m_file.open(QIODevice::ReadWrite) && ::flock(m_file.handle(), LOCK_EX | LOCK_NB) == 0;
+    }
+    bool Held() const { return m_bHeld; }
+    void LetGo() { ::flock(m_file.handle(), LOCK_UN); }
+
+private:
+    QFile m_file;
+    bool m_bHeld = false;
+};
+
+}  // namespace
+
+TEST_F(ProfileFileTest, LockHeldByAnotherRunFailsTheSaveAtTheBoundAndLeavesTheFile)
 {
     ASSERT_TRUE(WriteProfile(Profile(), "[Window]\nScale=2\n"));
-    const CProfileFile file(Profile());
-    // A second open of the lock file is another holder to the kernel, as another process is.
-    QFile holder(file.LockPath());
-    ASSERT_TRUE(holder.open(QIODevice::ReadWrite));
-    ASSERT_EQ(::flock(holder.handle(), LOCK_EX | LOCK_NB), 0);
+    const QString unfinished = Profile() + ".new-99-0";  // the other run's new file
+    ASSERT_TRUE(WriteProfile(unfinished, "[x]\n"));
+    CHeldLock holder(CProfileFile(Profile()).LockPath());
+    ASSERT_TRUE(holder.Held());
+    // Naps at both ends of their range, then ones between.
+    CFakeLockWaiter clock({0, 7499, 7500, 7501234});
 
-    QElapsedTimer waited;
-    waited.start();
     CHonorStore store(Profile());
     CHonorRoll roll;
-    store.Load(roll);
+    store.Load(roll);  // a load never waits, nor removes what a save under way writes
+    EXPECT_TRUE(clock.naps.empty());
+    EXPECT_TRUE(QFileInfo::exists(unfinished));
+
+    clock.reads.clear();
     EnterHonorResult(roll, 0, "等", 2, 10, "01/02/2024");
     EXPECT_FALSE(store.Save(roll));
-    EXPECT_GE(waited.elapsed(), CProfileFile::kLockWaitMs - 50);
-    EXPECT_LT(waited.elapsed(), CProfileFile::kLockWaitMs + 3000);
+    const LockClock::duration bound = std::chrono::milliseconds(CProfileFile::kLockWaitMs);
+    // A try after every nap, the last at the bound itself, and no nap past it.
+    EXPECT_EQ(clock.Elapsed(), bound);
+    ASSERT_GE(clock.naps.size(), 5u);
+    EXPECT_EQ(clock.reads.size(), clock.naps.size() + 2);
+    EXPECT_EQ(clock.reads.back(), bound);
+    const std::vector<LockClock::duration> first(clock.naps.begin(), clock.naps.begin() + 4);
+    EXPECT_EQ(first, (std::vector<LockClock::duration>{std::chrono::microseconds(500), std::chrono::microseconds(7999),
+                                                       std::chrono::microseconds(500), std::chrono::microseconds(1734)}));
+    EXPECT_LE(*std::max_element(clock.naps.begin(), clock.naps.end()), std::chrono::microseconds(7999));
+    EXPECT_GE(*std::min_element(clock.naps.begin(), clock.naps.end() - 1), std::chrono::microseconds(500));
     EXPECT_EQ(ReadProfile(Profile()), "[Window]\nScale=2\n");
+    EXPECT_TRUE(QFileInfo::exists(unfinished));
     EXPECT_STREQ(roll[0].m_szName, "等");
 
-    ::flock(holder.handle(), LOCK_UN);
-    EXPECT_TRUE(store.Save(roll));  // the next save tries again
+    // The next save tries again and takes the lock at once; the other run's unfinished file,
+    // now nobody's, is gone.
+    holder.LetGo();
+    clock.naps.clear();
+    EXPECT_TRUE(store.Save(roll));
+    EXPECT_TRUE(clock.naps.empty());
+    EXPECT_FALSE(QFileInfo::exists(unfinished));
     CHonorRoll next;
     Load(Profile(), next);
     EXPECT_STREQ(next[0].m_szName, "等");
+}
+
+TEST_F(ProfileFileTest, LockLetGoWhileASaveWaitsIsTakenAtTheNextTry)
+{
+    const struct {
+        const char* what;
+        LockClock::duration letGo;  // since the save began
+    } cases[] = {
+        {"halfway", std::chrono::seconds(1)},
+        {"at the bound itself", std::chrono::milliseconds(CProfileFile::kLockWaitMs)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WriteProfile(Profile(), "[Window]\nScale=2\n"));
+        CHeldLock holder(CProfileFile(Profile()).LockPath());
+        ASSERT_TRUE(holder.Held());
+        CHonorStore store(Profile());
+        CHonorRoll roll;
+        store.Load(roll);
+        EnterHonorResult(roll, 0, "等", 2, 10, "01/02/2024");
+
+        // A nap of 999 µs, then naps of 500 µs: the last before the bound is 1 µs long.
+        CFakeLockWaiter clock({499, 0});
+        clock.onWake = [&](LockClock::duration elapsed) {
+            if (elapsed >= c.letGo) {
+                holder.LetGo();
+            }
+        };
+        EXPECT_TRUE(store.Save(roll));
+        // Taken at the first try after the holder let go.
+        ASSERT_FALSE(clock.naps.empty());
+        EXPECT_GE(clock.Elapsed(), c.letGo);
+        EXPECT_LT(clock.Elapsed() - clock.naps.back(), c.letGo);
+        CHonorRoll next;
+        Load(Profile(), next);
+        EXPECT_STREQ(next[0].m_szName, "等");
+        EXPECT_TRUE(ReadProfile(Profile()).contains("[Window]\nScale=2\n"));
+    }
 }

@@ -1,7 +1,10 @@
 // What the profile tests share: environment variables set for a test and put back after it, a
 // configuration folder of the test's own, a profile's bytes (all of them, or those outside one
-// group, which a save of that group must leave alone), and a profile written as given.
+// group, which a save of that group must leave alone), a profile written as given, and the
+// profile lock's waiting on a clock of the test's.
 #pragma once
+
+#include "honor/ProfileFile.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -11,6 +14,12 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
 
 // One environment variable, set or unset as a test needs, and at the end of the scope as it was
 // before, set or not.
@@ -90,3 +99,44 @@ inline bool WriteProfile(const QString& file, const QByteArray& bytes)
     QFile f(file);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
+
+// While it lives, every wait for the profile's lock is on this clock: a nap moves the time on at
+// once by as much as asked, and then calls onWake with the time since the start; the draws that
+// set the naps' lengths are the given ones in turn, then the last one again and again.
+class CFakeLockWaiter final : public CProfileFile::CLockWaiter {
+public:
+    explicit CFakeLockWaiter(std::vector<std::uint32_t> draws = {0}) : m_draws(std::move(draws))
+    {
+        CProfileFile::SetLockWaiter(this);
+    }
+    ~CFakeLockWaiter() override { CProfileFile::SetLockWaiter(nullptr); }
+    CFakeLockWaiter(const CFakeLockWaiter&) = delete;
+    CFakeLockWaiter& operator=(const CFakeLockWaiter&) = delete;
+
+    Clock::time_point Now() override
+    {
+        reads.push_back(Elapsed());
+        return m_now;
+    }
+    void Sleep(Clock::duration nap) override
+    {
+        naps.push_back(nap);
+        m_now += nap;
+        if (onWake) {
+            onWake(Elapsed());
+        }
+    }
+    std::uint32_t Draw() override { return m_draws[std::min(m_nDrawn++, m_draws.size() - 1)]; }
+
+    Clock::duration Elapsed() const { return m_now - kStart; }
+
+    std::vector<Clock::duration> naps;   // every nap asked for, in order
+    std::vector<Clock::duration> reads;  // the time at each reading of the clock
+    std::function<void(Clock::duration elapsed)> onWake;
+
+private:
+    static constexpr Clock::time_point kStart{std::chrono::hours(1)};
+    std::vector<std::uint32_t> m_draws;
+    std::size_t m_nDrawn = 0;
+    Clock::time_point m_now = kStart;
+};
