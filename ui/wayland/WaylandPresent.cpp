@@ -305,7 +305,9 @@ bool CWaylandPresent::Put(const QRegion& region, int scale, const QPoint& at)
         return false;
     }
     QWindow* window = s.window;
-    if (!window || !window->isExposed()) {
+    // Not Qt's exposure: Qt takes a window for unexposed while its own frame callback is late,
+    // and ours pace the field by themselves.
+    if (!window || !window->isVisible()) {
         return true;
     }
     const qreal ratio = window->devicePixelRatio();

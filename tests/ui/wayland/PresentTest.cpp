@@ -8,10 +8,12 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QMenuBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -201,6 +203,63 @@ TEST(WaylandPresent, HiddenWindowDrawsNothingAndShowsTheLatestFrameWhenShownAgai
     const QImage expected = Scaled(window.Host().WindowImage(), present->BufferScale());
     EXPECT_TRUE(Same(present->Mirror(), expected)) << FirstDifference(present->Mirror(), expected);
     EXPECT_TRUE(Same(present->LastBuffer(), expected));
+}
+
+// The compositor stopped (SIGSTOP) for a while, as on a loaded machine; going on again at the
+// end of the scope whatever happened inside.
+class CStoppedCompositor {
+public:
+    explicit CStoppedCompositor(pid_t pid) : m_pid(pid) { m_bStopped = kill(m_pid, SIGSTOP) == 0; }
+    ~CStoppedCompositor() { Resume(); }
+    CStoppedCompositor(const CStoppedCompositor&) = delete;
+    CStoppedCompositor& operator=(const CStoppedCompositor&) = delete;
+    bool Stopped() const { return m_bStopped; }
+    void Resume()
+    {
+        if (m_bStopped) {
+            kill(m_pid, SIGCONT);
+            m_bStopped = false;
+        }
+    }
+
+private:
+    pid_t m_pid;
+    bool m_bStopped = false;
+};
+
+// Qt takes a window whose own frame callback comes late for unexposed until it comes. The
+// field's frames are paced by callbacks of their own, and still go up meanwhile.
+TEST(WaylandPresent, FramesGoUpWhileQtTakesTheWindowForUnexposed)
+{
+    if (!OnWayland()) {
+        GTEST_SKIP() << "needs a Wayland compositor";
+    }
+    const pid_t compositor = qEnvironmentVariableIntValue("BRINEFALL_COMPOSITOR_PID");
+    ASSERT_GT(compositor, 0) << "run through on_wayland.sh, which names its compositor";
+    CShellServices shell;
+    CMainWindow window(shell, CMainWindow::COptions(false, false, 5u));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    CWaylandPresent* present = window.WaylandPresent();
+    ASSERT_NE(present, nullptr);
+    present->KeepMirror();
+    window.OnCommand(ID_GAME_START);
+    ASSERT_TRUE(AwaitReady(*present));
+    window.OnTimer();
+    ASSERT_TRUE(AwaitReady(*present));
+    const int commits = present->Commits();
+    {
+        CStoppedCompositor stopped(compositor);
+        ASSERT_TRUE(stopped.Stopped());
+        // Qt's next frame of the window gets no answer.
+        window.menuBar()->update();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window.windowHandle()->isExposed(); }, 10000))
+            << "Qt gave up waiting for its frame";
+        window.OnTimer();
+    }
+    EXPECT_EQ(present->Commits(), commits + 1);
+    const QImage expected = Scaled(window.Host().WindowImage(), present->BufferScale());
+    EXPECT_TRUE(Same(present->Mirror(), expected)) << FirstDifference(present->Mirror(), expected);
 }
 
 TEST(WaylandPresent, QtPathIsKeptWhenAskedFor)

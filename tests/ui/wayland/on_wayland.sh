@@ -21,7 +21,8 @@ fi
 require_tools weston
 make_scratch
 socket=brinefall-wl
-stop_at_exit weston_pid
+# A test may stop the compositor for a while: it is let go on before it is told to end.
+stop_at_exit weston_pid CONT TERM
 # No seat, no logind: the headless backend needs neither, also as root.
 XDG_RUNTIME_DIR=$work/runtime weston --backend=headless-backend.so --socket=$socket \
     --no-config --idle-time=0 --width=2560 --height=2048 --scale="$scale" > "$work/weston.log" 2>&1 &
@@ -45,5 +46,5 @@ unset DISPLAY
 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}log_path=stdout" \
 UBSAN_OPTIONS="${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}log_path=stdout" \
 LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}fast_unwind_on_malloc=0:suppressions=$work/lsan.supp" \
-WAYLAND_DISPLAY=$socket XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=wayland \
+BRINEFALL_COMPOSITOR_PID=$weston_pid WAYLAND_DISPLAY=$socket XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=wayland \
     env -u QT_WAYLAND_DISABLE_WINDOWDECORATION "${title_bars[@]}" "$@"
