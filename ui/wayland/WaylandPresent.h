@@ -1,7 +1,8 @@
-// Puts the play field into a Wayland surface of its own, a subsurface of the window's: our own
-// shared-memory buffers, only the changed rectangles damaged, and nothing drawn until the
-// compositor has asked for the next frame, so a hidden or covered window costs nothing.
-// A buffer the compositor still holds is never written; a third one is taken instead.
+// Puts the play field into Wayland surfaces of its own, subsurfaces of the window's, one per
+// band of rows: our own shared-memory buffers, only the changed rectangles damaged, and
+// nothing drawn until the compositor has asked for the next frame, so a hidden or covered
+// window costs nothing. A buffer the compositor still holds is never written; a third one is
+// taken instead.
 //
 // Its events go to a queue of its own, read between ticks, so they wake no Qt thread. Qt's
 // painting of the window stays as it is, under the field's surface.
@@ -50,15 +51,18 @@ public:
     QImage LastBuffer() const;
     int Commits() const { return m_nCommits; }
     int FramesDone() const { return m_nFramesDone; }
+    // The most buffers any band has made.
     int Buffers() const;
     int BufferScale() const { return m_nBufferScale; }
 
 private:
     struct CState;
     struct CBuffer;
+    struct CBand;
     explicit CWaylandPresent(std::unique_ptr<CState> state);
     bool Attach(QWindow* window);
-    CBuffer* FreeBuffer(int width, int height, const QRect& field);
+    bool Free(const CBuffer& b) const;
+    CBuffer* FreeBuffer(CBand& band, int width, int height, const QRect& rows);
     void Commit(const QImage& view, int scale);
 
     std::unique_ptr<CState> m_state;
