@@ -95,7 +95,8 @@ struct CWaylandPresent::CState {
     QPoint position;
     int nScale = 0;        // field pixels to surface pixels
     int nBufferScale = 0;  // surface pixels to device pixels
-    wl_callback* pFrame = nullptr;  // the compositor has not yet asked for the next frame
+    wl_callback* pFrame = nullptr;  // asked with a frame the compositor has not yet shown
+    int nSinceAsked = kFramesPerCallback - 1;  // frames gone up since the one that asked
     QRegion pending;                // changed since the last commit
 
     ~CState()
@@ -127,6 +128,7 @@ struct CWaylandPresent::CState {
             wl_callback_destroy(pFrame);
             pFrame = nullptr;
         }
+        nSinceAsked = kFramesPerCallback - 1;
         // The first band last: the others are its subsurfaces.
         while (!bands.empty()) {
             bands.pop_back();
@@ -180,6 +182,9 @@ struct CWaylandPresent::CState {
     static constexpr wl_registry_listener s_registryListener{&OnGlobal, &OnGlobalRemove};
     static constexpr wl_buffer_listener s_bufferListener{&OnRelease};
     static constexpr wl_callback_listener s_frameListener{&OnFrameDone};
+
+    // Frames stop where the compositor has left the last question unanswered for long.
+    bool Held() const { return pFrame && nSinceAsked >= kFramesPerCallback - 1; }
 
     // What has come in for our queue, without waiting.
     bool Dispatch() { return wl_display_dispatch_queue_pending(pDisplay, pQueue) >= 0; }
@@ -396,11 +401,11 @@ bool CWaylandPresent::Put(const QRegion& region, int scale, const QPoint& at)
         m_nBufferScale = bufferScale;
         s.pending = QRegion(view.rect());
     }
-    if (s.pFrame || s.pending.isEmpty()) {
+    if (s.Held() || s.pending.isEmpty()) {
         // Not asked for yet: hidden, covered or still busy with the last frame. What changed
-        // goes up when it is asked for: that answer now goes to Qt's queue, whose reader wakes
-        // the GUI thread for it. Unless a frame is held back our answers wake nobody.
-        if (s.pFrame && !s.pending.isEmpty()) {
+        // goes up when it is asked for: that answer now goes to Qt's queue, so that it is
+        // dispatched without our next tick.
+        if (s.Held() && !s.pending.isEmpty()) {
             wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(s.pFrame), nullptr);
             // One that reached our queue before the move.
             s.Dispatch();
@@ -481,8 +486,13 @@ void CWaylandPresent::Commit(const QImage& view, int scale)
             }
         }
         if (i == 0) {
-            s.pFrame = wl_surface_frame(band.pSurface);
-            wl_callback_add_listener(s.pFrame, &CState::s_frameListener, &s);
+            if (!s.pFrame && s.nSinceAsked >= kFramesPerCallback - 1) {
+                s.pFrame = wl_surface_frame(band.pSurface);
+                wl_callback_add_listener(s.pFrame, &CState::s_frameListener, &s);
+                s.nSinceAsked = 0;
+            } else {
+                ++s.nSinceAsked;
+            }
         }
         if (b || i == 0) {
             wl_surface_commit(band.pSurface);
@@ -517,7 +527,7 @@ bool CWaylandPresent::Ready()
     if (!s.Dispatch()) {
         return false;
     }
-    if (s.pFrame) {
+    if (s.Held()) {
         return false;
     }
     // Whichever bands the next frame changes, each has a buffer for it.

@@ -1,8 +1,7 @@
 // Puts the play field into Wayland surfaces of its own, subsurfaces of the window's, one per
-// band of rows: our own shared-memory buffers, only the changed rectangles damaged, and
-// nothing drawn until the compositor has asked for the next frame, so a hidden or covered
-// window costs nothing. A buffer the compositor still holds is never written; a third one is
-// taken instead.
+// band of rows: our own shared-memory buffers, only the changed rectangles damaged, and no
+// more frames drawn than the compositor has asked for, so a hidden or covered window costs
+// nothing. A buffer the compositor still holds is never written; a third one is taken instead.
 //
 // Its events go to a queue of its own, read between ticks, so they wake no Qt thread. Qt's
 // painting of the window stays as it is, under the field's surface.
@@ -19,6 +18,11 @@ class QWindow;
 
 class CWaylandPresent {
 public:
+    // Every answer on the connection wakes Qt's reader thread and then the GUI thread, ours
+    // too: the compositor is asked only with every fourth frame whether it shows them, and
+    // the frames after the fourth wait for its answer.
+    static constexpr int kFramesPerCallback = 4;
+
     // Null where the application is not on Wayland, Qt does not say what its connection and
     // the window's surface are, or the compositor lacks subsurfaces or 32-bit shared memory.
     // view gives the field as it is to be shown now (32-bit RGB). commitWindow asks Qt to

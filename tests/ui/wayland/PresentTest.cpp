@@ -143,8 +143,9 @@ TEST_P(WaylandChangedRectanglesTest, SurfaceShowsTheWholeFrameWheneverTheComposi
         Step(changed, r, tick, pausedChanged);
         Step(whole, r, tick, pausedWhole);
         ASSERT_EQ(changed.World().m_nShipX, whole.World().m_nShipX) << "the games parted at " << tick;
-        ASSERT_LE(present->Commits(), present->FramesDone() + 1)
-            << "a frame went up before the compositor asked for it";
+        ASSERT_LE(present->Commits(),
+                  (present->FramesDone() + 1) * CWaylandPresent::kFramesPerCallback)
+            << "more frames went up than the compositor asked for";
         ASSERT_LE(present->Buffers(), 3);
         if (!waited) {
             continue;
