@@ -23,9 +23,17 @@ make_scratch
 socket=brinefall-wl
 # A test may stop the compositor for a while: it is let go on before it is told to end.
 stop_at_exit weston_pid CONT TERM
+# Weston's pixman renderer draws the screen, so that a test can take a picture of it (--debug);
+# later Weston names its renderer with --renderer.
+if weston --help 2>&1 | grep -q -- '--renderer'; then
+    renderer=--renderer=pixman
+else
+    renderer=--use-pixman
+fi
 # No seat, no logind: the headless backend needs neither, also as root.
 XDG_RUNTIME_DIR=$work/runtime weston --backend=headless-backend.so --socket=$socket \
-    --no-config --idle-time=0 --width=2560 --height=2048 --scale="$scale" > "$work/weston.log" 2>&1 &
+    --no-config --idle-time=0 --width=2560 --height=2048 --scale="$scale" "$renderer" --debug \
+    > "$work/weston.log" 2>&1 &
 weston_pid=$!
 for _ in $(seq 200); do
     [[ -S $work/runtime/$socket ]] && break
