@@ -3,8 +3,9 @@
 // more frames drawn than the compositor has asked for, so a hidden or covered window costs
 // nothing. A buffer the compositor still holds is never written; a third one is taken instead.
 //
-// Its events go to a queue of its own, read between ticks, so they wake no Qt thread. Qt's
-// painting of the window stays as it is, under the field's surface.
+// Its events go to a queue of its own, read and dispatched between ticks; only the answer a
+// held-back frame waits for is left to Qt's queue, so that the frame goes up without a tick.
+// Qt's painting of the window stays as it is, under the field's surfaces.
 #pragma once
 
 #include <QImage>
