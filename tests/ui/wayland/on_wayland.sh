@@ -49,10 +49,19 @@ cat "$(dirname "$0")/../../lsan.supp" > "$work/lsan.supp"
 echo "leak:libwayland-client.so" >> "$work/lsan.supp"
 unset DISPLAY
 # The tests read standard error back for what Qt says there; a sanitizer's report goes to
-# standard output, so that it is seen even when it stops a test in the middle. Weston draws no
-# title bars; unless asked, Qt is told to draw none either, which the window leaves as it is.
-ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}log_path=stdout" \
+# standard output, so that it is seen even when it stops a test in the middle, and so does
+# what the last test had written to standard error when the process fails. An abort in a
+# library is reported with its stack. Weston draws no title bars; unless asked, Qt is told to
+# draw none either, which the window leaves as it is.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}log_path=stdout:handle_abort=1" \
 UBSAN_OPTIONS="${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}log_path=stdout" \
 LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}fast_unwind_on_malloc=0:suppressions=$work/lsan.supp" \
-BRINEFALL_COMPOSITOR_PID=$weston_pid WAYLAND_DISPLAY=$socket XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=wayland \
+BRINEFALL_STDERR_FILE=$work/stderr BRINEFALL_COMPOSITOR_PID=$weston_pid \
+WAYLAND_DISPLAY=$socket XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=wayland \
     env -u QT_WAYLAND_DISABLE_WINDOWDECORATION "${title_bars[@]}" "$@"
+status=$?
+if ((status != 0)) && [[ -s $work/stderr ]]; then
+    echo "standard error of the last test:"
+    cat "$work/stderr"
+fi
+exit "$status"
