@@ -23,6 +23,10 @@ namespace {
 // Two buffers take turns while the compositor lets each go before the next frame; a third
 // stands in when it keeps one longer.
 const std::size_t kMaxBuffers = 3;
+// A compositor may repaint a subsurface by the box around all that changed in it (Weston
+// does, and smooths it too): the field is cut into bands, each a surface of its own, so a
+// frame costs it little more than the pixels that changed.
+const int kBands = 16;
 
 }  // namespace
 
@@ -48,6 +52,31 @@ struct CWaylandPresent::CBuffer {
     }
 };
 
+// Rows of the field on a surface of their own. The first is the window's subsurface and
+// carries the frame callbacks; the others are its synchronized subsurfaces, so a frame goes
+// up whole with the first one's commit.
+struct CWaylandPresent::CBand {
+    int nTop = 0;  // field rows
+    int nRows = 0;
+    wl_surface* pSurface = nullptr;
+    wl_subsurface* pSubsurface = nullptr;
+    std::vector<std::unique_ptr<CBuffer>> buffers;
+    const CBuffer* pLast = nullptr;  // the one committed last
+
+    QRect Rows(int width) const { return QRect(0, nTop, width, nRows); }
+
+    ~CBand()
+    {
+        buffers.clear();
+        if (pSubsurface) {
+            wl_subsurface_destroy(pSubsurface);
+        }
+        if (pSurface) {
+            wl_surface_destroy(pSurface);
+        }
+    }
+};
+
 struct CWaylandPresent::CState {
     CWaylandPresent* pOwner = nullptr;
     QPointer<QWindow> window;
@@ -62,15 +91,13 @@ struct CWaylandPresent::CState {
     wl_shm* pShm = nullptr;
 
     void* pParent = nullptr;  // Qt's surface of the window, as we last attached to it
-    wl_surface* pSurface = nullptr;
-    wl_subsurface* pSubsurface = nullptr;
+    std::vector<std::unique_ptr<CBand>> bands;  // top to bottom; empty while detached
     QPoint position;
     int nScale = 0;        // field pixels to surface pixels
     int nBufferScale = 0;  // surface pixels to device pixels
-    wl_callback* pFrame = nullptr;  // the compositor has not yet asked for the next frame
+    wl_callback* pFrame = nullptr;  // asked with a frame the compositor has not yet shown
+    int nSinceAsked = kFramesPerCallback - 1;  // frames gone up since the one that asked
     QRegion pending;                // changed since the last commit
-    std::vector<std::unique_ptr<CBuffer>> buffers;
-    const CBuffer* pLast = nullptr;  // the one committed last
 
     ~CState()
     {
@@ -101,15 +128,10 @@ struct CWaylandPresent::CState {
             wl_callback_destroy(pFrame);
             pFrame = nullptr;
         }
-        buffers.clear();
-        pLast = nullptr;
-        if (pSubsurface) {
-            wl_subsurface_destroy(pSubsurface);
-            pSubsurface = nullptr;
-        }
-        if (pSurface) {
-            wl_surface_destroy(pSurface);
-            pSurface = nullptr;
+        nSinceAsked = kFramesPerCallback - 1;
+        // The first band last: the others are its subsurfaces.
+        while (!bands.empty()) {
+            bands.pop_back();
         }
         pParent = nullptr;
         nScale = nBufferScale = 0;
@@ -152,7 +174,7 @@ struct CWaylandPresent::CState {
         ++s->pOwner->m_nFramesDone;
         // What was held back goes up now, not with the next change, which may be long in
         // coming (the pause message stands still).
-        if (!s->pending.isEmpty() && s->pSurface && s->view) {
+        if (!s->pending.isEmpty() && !s->bands.empty() && s->view) {
             s->pOwner->Commit(s->view(), s->nScale);
         }
     }
@@ -160,6 +182,9 @@ struct CWaylandPresent::CState {
     static constexpr wl_registry_listener s_registryListener{&OnGlobal, &OnGlobalRemove};
     static constexpr wl_buffer_listener s_bufferListener{&OnRelease};
     static constexpr wl_callback_listener s_frameListener{&OnFrameDone};
+
+    // Frames stop where the compositor has left the last question unanswered for long.
+    bool Held() const { return pFrame && nSinceAsked >= kFramesPerCallback - 1; }
 
     // What has come in for our queue, without waiting.
     bool Dispatch() { return wl_display_dispatch_queue_pending(pDisplay, pQueue) >= 0; }
@@ -223,40 +248,56 @@ bool CWaylandPresent::Attach(QWindow* window)
     CState& s = *m_state;
     void* parent = QGuiApplication::platformNativeInterface()->nativeResourceForWindow(
         QByteArrayLiteral("surface"), window);
-    if (parent == s.pParent && s.pSurface) {
+    if (parent == s.pParent && !s.bands.empty()) {
         return true;
     }
     s.DropSurface();
     if (!parent) {
         return false;
     }
-    s.pSurface = wl_compositor_create_surface(s.pCompositor);
-    s.pSubsurface = wl_subcompositor_get_subsurface(s.pSubcompositor, s.pSurface,
-                                                    static_cast<wl_surface*>(parent));
-    if (!s.pSurface || !s.pSubsurface) {
-        s.DropSurface();
-        return false;
-    }
-    // Our frames go up whenever we commit them, not with the window's next repaint.
-    wl_subsurface_set_desync(s.pSubsurface);
     // Keys and the pointer stay with Qt's surface underneath.
     wl_region* none = wl_compositor_create_region(s.pCompositor);
-    wl_surface_set_input_region(s.pSurface, none);
+    for (int i = 0; i < kBands; ++i) {
+        auto band = std::make_unique<CBand>();
+        band->pSurface = wl_compositor_create_surface(s.pCompositor);
+        wl_surface* under =
+            i == 0 ? static_cast<wl_surface*>(parent) : s.bands.front()->pSurface;
+        band->pSubsurface =
+            band->pSurface ? wl_subcompositor_get_subsurface(s.pSubcompositor, band->pSurface, under)
+                           : nullptr;
+        if (!band->pSurface || !band->pSubsurface) {
+            wl_region_destroy(none);
+            s.DropSurface();
+            return false;
+        }
+        if (i == 0) {
+            // Our frames go up whenever we commit them, not with the window's next repaint.
+            wl_subsurface_set_desync(band->pSubsurface);
+        }
+        wl_surface_set_input_region(band->pSurface, none);
+        s.bands.push_back(std::move(band));
+    }
     wl_region_destroy(none);
     s.pParent = parent;
     s.position = QPoint(-1, -1);
     return true;
 }
 
-CWaylandPresent::CBuffer* CWaylandPresent::FreeBuffer(int width, int height, const QRect& field)
+bool CWaylandPresent::Free(const CBuffer& b) const
+{
+    return !b.bBusy && m_nCommits - b.nCommit >= m_nHold;
+}
+
+CWaylandPresent::CBuffer* CWaylandPresent::FreeBuffer(CBand& band, int width, int height,
+                                                      const QRect& rows)
 {
     CState& s = *m_state;
-    for (const auto& b : s.buffers) {
-        if (!b->bBusy && m_nCommits - b->nCommit >= m_nHold) {
+    for (const auto& b : band.buffers) {
+        if (Free(*b)) {
             return b.get();
         }
     }
-    if (s.buffers.size() >= kMaxBuffers) {
+    if (band.buffers.size() >= kMaxBuffers) {
         return nullptr;
     }
     auto b = std::make_unique<CBuffer>();
@@ -286,9 +327,9 @@ CWaylandPresent::CBuffer* CWaylandPresent::FreeBuffer(int width, int height, con
     }
     wl_buffer_add_listener(b->pBuffer, &CState::s_bufferListener, b.get());
     // A new buffer holds nothing of the field yet.
-    b->stale = field;
-    s.buffers.push_back(std::move(b));
-    return s.buffers.back().get();
+    b->stale = rows;
+    band.buffers.push_back(std::move(b));
+    return band.buffers.back().get();
 }
 
 bool CWaylandPresent::Put(const QRegion& region, int scale, const QPoint& at)
@@ -297,15 +338,23 @@ bool CWaylandPresent::Put(const QRegion& region, int scale, const QPoint& at)
     const QImage view = s.view();
     const QRegion changed = region & view.rect();
     s.pending += changed;
-    for (const auto& b : s.buffers) {
-        b->stale += changed;
+    for (const auto& band : s.bands) {
+        const QRegion part = changed & band->Rows(view.width());
+        if (part.isEmpty()) {
+            continue;
+        }
+        for (const auto& b : band->buffers) {
+            b->stale += part;
+        }
     }
     // A frame asked for meanwhile takes this change with it.
     if (!s.Dispatch()) {
         return false;
     }
     QWindow* window = s.window;
-    if (!window || !window->isExposed()) {
+    // Not Qt's exposure: Qt takes a window for unexposed while its own frame callback is late,
+    // and ours pace the field by themselves.
+    if (!window || !window->isVisible()) {
         return true;
     }
     const qreal ratio = window->devicePixelRatio();
@@ -321,33 +370,42 @@ bool CWaylandPresent::Put(const QRegion& region, int scale, const QPoint& at)
     const QMargins margins = window->frameMargins();
     const QPoint position = at + QPoint(margins.left(), margins.top());
     if (position != s.position) {
-        wl_subsurface_set_position(s.pSubsurface, position.x(), position.y());
+        wl_subsurface_set_position(s.bands.front()->pSubsurface, position.x(), position.y());
         s.position = position;
         commitWindow = true;
     }
     if (scale != s.nScale || bufferScale != s.nBufferScale) {
         // Other sizes: every buffer is made again, and the whole field goes up.
-        s.buffers.clear();
-        s.pLast = nullptr;
-        if (s.nCompositorVersion >= 3) {
-            wl_surface_set_buffer_scale(s.pSurface, bufferScale);
-        } else if (bufferScale != 1) {
+        if (s.nCompositorVersion < 3 && bufferScale != 1) {
             return false;
         }
-        wl_region* opaque = wl_compositor_create_region(s.pCompositor);
-        wl_region_add(opaque, 0, 0, view.width() * scale, view.height() * scale);
-        wl_surface_set_opaque_region(s.pSurface, opaque);
-        wl_region_destroy(opaque);
+        for (std::size_t i = 0; i < s.bands.size(); ++i) {
+            CBand& band = *s.bands[i];
+            band.buffers.clear();
+            band.pLast = nullptr;
+            band.nTop = view.height() * static_cast<int>(i) / kBands;
+            band.nRows = view.height() * static_cast<int>(i + 1) / kBands - band.nTop;
+            if (s.nCompositorVersion >= 3) {
+                wl_surface_set_buffer_scale(band.pSurface, bufferScale);
+            }
+            wl_region* opaque = wl_compositor_create_region(s.pCompositor);
+            wl_region_add(opaque, 0, 0, view.width() * scale, band.nRows * scale);
+            wl_surface_set_opaque_region(band.pSurface, opaque);
+            wl_region_destroy(opaque);
+            if (i > 0) {
+                wl_subsurface_set_position(band.pSubsurface, 0, band.nTop * scale);
+            }
+        }
         s.nScale = scale;
         s.nBufferScale = bufferScale;
         m_nBufferScale = bufferScale;
         s.pending = QRegion(view.rect());
     }
-    if (s.pFrame || s.pending.isEmpty()) {
+    if (s.Held() || s.pending.isEmpty()) {
         // Not asked for yet: hidden, covered or still busy with the last frame. What changed
-        // goes up when it is asked for: that answer now goes to Qt's queue, whose reader wakes
-        // the GUI thread for it. Unless a frame is held back our answers wake nobody.
-        if (s.pFrame && !s.pending.isEmpty()) {
+        // goes up when it is asked for: that answer now goes to Qt's queue, so that it is
+        // dispatched without our next tick.
+        if (s.Held() && !s.pending.isEmpty()) {
             wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(s.pFrame), nullptr);
             // One that reached our queue before the move.
             s.Dispatch();
@@ -369,51 +427,79 @@ void CWaylandPresent::Commit(const QImage& view, int scale)
     CState& s = *m_state;
     const int pixel = scale * s.nBufferScale;
     const int width = view.width() * pixel;
-    const int height = view.height() * pixel;
-    CBuffer* b = FreeBuffer(width, height, view.rect());
-    if (!b) {
-        return;  // all held: the frame waits for a release
-    }
-    // Only where this buffer is behind: what changed since it last went up.
-    auto* pixels = reinterpret_cast<quint32*>(b->pData);
-    for (const QRect& r : b->stale & view.rect()) {
-        CopyScaled(view, r, pixel,
-                   pixels + static_cast<std::size_t>(r.top()) * pixel * width + r.left() * pixel,
-                   width);
-    }
-    b->stale = QRegion();
-    wl_surface_attach(s.pSurface, b->pBuffer, 0, 0);
-    for (const QRect& r : s.pending) {
-        if (s.nCompositorVersion >= 4) {
-            wl_surface_damage_buffer(s.pSurface, r.left() * pixel, r.top() * pixel,
-                                     r.width() * pixel, r.height() * pixel);
-        } else {
-            wl_surface_damage(s.pSurface, r.left() * scale, r.top() * scale, r.width() * scale,
-                              r.height() * scale);
+    // A buffer for each band that changed, or the frame waits for a release.
+    std::vector<CBuffer*> chosen(s.bands.size(), nullptr);
+    for (std::size_t i = 0; i < s.bands.size(); ++i) {
+        CBand& band = *s.bands[i];
+        const QRect rows = band.Rows(view.width());
+        if (!s.pending.intersects(rows)) {
+            continue;
+        }
+        chosen[i] = FreeBuffer(band, width, band.nRows * pixel, rows);
+        if (!chosen[i]) {
+            return;
         }
     }
-    s.pFrame = wl_surface_frame(s.pSurface);
-    wl_callback_add_listener(s.pFrame, &CState::s_frameListener, &s);
-    wl_surface_commit(s.pSurface);
-    b->bBusy = true;
-    s.pLast = b;
-    b->nCommit = m_nCommits + 1;
-    wl_display_flush(s.pDisplay);
-    ++m_nCommits;
-    if (m_bMirror) {
-        if (m_mirror.size() != QSize(width, height)) {
-            m_mirror = QImage(width, height, QImage::Format_RGB32);
-            m_mirror.fill(Qt::magenta);
-        }
-        const auto* from = reinterpret_cast<const quint32*>(b->pData);
-        for (const QRect& r : s.pending) {
-            for (int y = r.top() * pixel; y < (r.bottom() + 1) * pixel; ++y) {
-                std::memcpy(m_mirror.scanLine(y) + r.left() * pixel * 4,
-                            from + static_cast<std::size_t>(y) * width + r.left() * pixel,
-                            static_cast<std::size_t>(r.width()) * pixel * 4);
+    if (m_bMirror && m_mirror.size() != QSize(width, view.height() * pixel)) {
+        m_mirror = QImage(width, view.height() * pixel, QImage::Format_RGB32);
+        m_mirror.fill(Qt::magenta);
+    }
+    // The first band last: its commit takes the others' with it.
+    for (std::size_t i = s.bands.size(); i-- > 0;) {
+        CBand& band = *s.bands[i];
+        CBuffer* b = chosen[i];
+        if (b) {
+            // Only where this buffer is behind: what changed since it last went up.
+            auto* pixels = reinterpret_cast<quint32*>(b->pData);
+            for (const QRect& r : b->stale & band.Rows(view.width())) {
+                CopyScaled(view, r, pixel,
+                           pixels + static_cast<std::size_t>(r.top() - band.nTop) * pixel * width +
+                               r.left() * pixel,
+                           width);
+            }
+            b->stale = QRegion();
+            wl_surface_attach(band.pSurface, b->pBuffer, 0, 0);
+            const QRegion damage = s.pending & band.Rows(view.width());
+            for (const QRect& r : damage) {
+                const int top = r.top() - band.nTop;
+                if (s.nCompositorVersion >= 4) {
+                    wl_surface_damage_buffer(band.pSurface, r.left() * pixel, top * pixel,
+                                             r.width() * pixel, r.height() * pixel);
+                } else {
+                    wl_surface_damage(band.pSurface, r.left() * scale, top * scale,
+                                      r.width() * scale, r.height() * scale);
+                }
+            }
+            b->bBusy = true;
+            b->nCommit = m_nCommits + 1;
+            band.pLast = b;
+            if (m_bMirror) {
+                const auto* from = reinterpret_cast<const quint32*>(b->pData);
+                for (const QRect& r : damage) {
+                    for (int y = r.top() * pixel; y < (r.bottom() + 1) * pixel; ++y) {
+                        std::memcpy(m_mirror.scanLine(y) + r.left() * pixel * 4,
+                                    from + static_cast<std::size_t>(y - band.nTop * pixel) * width +
+                                        r.left() * pixel,
+                                    static_cast<std::size_t>(r.width()) * pixel * 4);
+                    }
+                }
             }
         }
+        if (i == 0) {
+            if (!s.pFrame && s.nSinceAsked >= kFramesPerCallback - 1) {
+                s.pFrame = wl_surface_frame(band.pSurface);
+                wl_callback_add_listener(s.pFrame, &CState::s_frameListener, &s);
+                s.nSinceAsked = 0;
+            } else {
+                ++s.nSinceAsked;
+            }
+        }
+        if (b || i == 0) {
+            wl_surface_commit(band.pSurface);
+        }
     }
+    wl_display_flush(s.pDisplay);
+    ++m_nCommits;
     s.pending = QRegion();
 }
 
@@ -441,13 +527,15 @@ bool CWaylandPresent::Ready()
     if (!s.Dispatch()) {
         return false;
     }
-    if (s.pFrame) {
+    if (s.Held()) {
         return false;
     }
-    return s.buffers.size() < kMaxBuffers ||
-           std::any_of(s.buffers.begin(), s.buffers.end(), [&](const auto& b) {
-               return !b->bBusy && m_nCommits - b->nCommit >= m_nHold;
-           });
+    // Whichever bands the next frame changes, each has a buffer for it.
+    return std::all_of(s.bands.begin(), s.bands.end(), [&](const auto& band) {
+        return band->buffers.size() < kMaxBuffers ||
+               std::any_of(band->buffers.begin(), band->buffers.end(),
+                           [&](const auto& b) { return Free(*b); });
+    });
 }
 
 void CWaylandPresent::KeepMirror()
@@ -457,14 +545,33 @@ void CWaylandPresent::KeepMirror()
 
 int CWaylandPresent::Buffers() const
 {
-    return static_cast<int>(m_state->buffers.size());
+    std::size_t most = 0;
+    for (const auto& band : m_state->bands) {
+        most = std::max(most, band->buffers.size());
+    }
+    return static_cast<int>(most);
 }
 
 QImage CWaylandPresent::LastBuffer() const
 {
-    const CBuffer* b = m_state->pLast;
-    if (!b) {
+    const CState& s = *m_state;
+    if (s.bands.empty() || !s.bands.front()->pLast) {
         return QImage();
     }
-    return QImage(b->pData, b->nWidth, b->nHeight, b->nWidth * 4, QImage::Format_RGB32).copy();
+    const int width = s.bands.front()->pLast->nWidth;
+    int height = 0;
+    for (const auto& band : s.bands) {
+        if (!band->pLast || band->pLast->nWidth != width) {
+            return QImage();
+        }
+        height += band->pLast->nHeight;
+    }
+    QImage whole(width, height, QImage::Format_RGB32);
+    int y = 0;
+    for (const auto& band : s.bands) {
+        const CBuffer& b = *band->pLast;
+        std::memcpy(whole.scanLine(y), b.pData, b.nSize);
+        y += b.nHeight;
+    }
+    return whole;
 }

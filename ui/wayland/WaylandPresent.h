@@ -1,10 +1,11 @@
-// Puts the play field into a Wayland surface of its own, a subsurface of the window's: our own
-// shared-memory buffers, only the changed rectangles damaged, and nothing drawn until the
-// compositor has asked for the next frame, so a hidden or covered window costs nothing.
-// A buffer the compositor still holds is never written; a third one is taken instead.
+// Puts the play field into Wayland surfaces of its own, subsurfaces of the window's, one per
+// band of rows: our own shared-memory buffers, only the changed rectangles damaged, and no
+// more frames drawn than the compositor has asked for, so a hidden or covered window costs
+// nothing. A buffer the compositor still holds is never written; a third one is taken instead.
 //
-// Its events go to a queue of its own, read between ticks, so they wake no Qt thread. Qt's
-// painting of the window stays as it is, under the field's surface.
+// Its events go to a queue of its own, read and dispatched between ticks; only the answer a
+// held-back frame waits for is left to Qt's queue, so that the frame goes up without a tick.
+// Qt's painting of the window stays as it is, under the field's surfaces.
 #pragma once
 
 #include <QImage>
@@ -18,6 +19,11 @@ class QWindow;
 
 class CWaylandPresent {
 public:
+    // Every answer on the connection wakes Qt's reader thread and then the GUI thread, ours
+    // too: the compositor is asked only with every fourth frame whether it shows them, and
+    // the frames after the fourth wait for its answer.
+    static constexpr int kFramesPerCallback = 4;
+
     // Null where the application is not on Wayland, Qt does not say what its connection and
     // the window's surface are, or the compositor lacks subsurfaces or 32-bit shared memory.
     // view gives the field as it is to be shown now (32-bit RGB). commitWindow asks Qt to
@@ -50,15 +56,18 @@ public:
     QImage LastBuffer() const;
     int Commits() const { return m_nCommits; }
     int FramesDone() const { return m_nFramesDone; }
+    // The most buffers any band has made.
     int Buffers() const;
     int BufferScale() const { return m_nBufferScale; }
 
 private:
     struct CState;
     struct CBuffer;
+    struct CBand;
     explicit CWaylandPresent(std::unique_ptr<CState> state);
     bool Attach(QWindow* window);
-    CBuffer* FreeBuffer(int width, int height, const QRect& field);
+    bool Free(const CBuffer& b) const;
+    CBuffer* FreeBuffer(CBand& band, int width, int height, const QRect& rows);
     void Commit(const QImage& view, int scale);
 
     std::unique_ptr<CState> m_state;

@@ -6,13 +6,20 @@
 #include "ui/window/ShellServices.h"
 #include "ui/wayland/WaylandPresent.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QMenuBar>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdint>
+#include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -141,8 +148,9 @@ TEST_P(WaylandChangedRectanglesTest, SurfaceShowsTheWholeFrameWheneverTheComposi
         Step(changed, r, tick, pausedChanged);
         Step(whole, r, tick, pausedWhole);
         ASSERT_EQ(changed.World().m_nShipX, whole.World().m_nShipX) << "the games parted at " << tick;
-        ASSERT_LE(present->Commits(), present->FramesDone() + 1)
-            << "a frame went up before the compositor asked for it";
+        ASSERT_LE(present->Commits(),
+                  (present->FramesDone() + 1) * CWaylandPresent::kFramesPerCallback)
+            << "more frames went up than the compositor asked for";
         ASSERT_LE(present->Buffers(), 3);
         if (!waited) {
             continue;
@@ -167,21 +175,35 @@ INSTANTIATE_TEST_SUITE_P(Scales, WaylandChangedRectanglesTest,
                                     std::to_string(info.param.nHold);
                          });
 
+// A shown window in a game, its first frame gone up on the field's own surfaces.
+struct CPlaying {
+    explicit CPlaying(unsigned int seed) : window(shell, CMainWindow::COptions(false, false, seed)) {}
+    CShellServices shell;
+    CMainWindow window;
+    CWaylandPresent* present = nullptr;
+};
+
+void StartPlaying(CPlaying& p)
+{
+    p.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&p.window));
+    p.present = p.window.WaylandPresent();
+    ASSERT_NE(p.present, nullptr) << "the compositor offers subsurfaces and shared memory";
+    p.present->KeepMirror();
+    p.window.OnCommand(ID_GAME_START);
+    ASSERT_TRUE(AwaitReady(*p.present));
+    p.window.OnTimer();
+}
+
 TEST(WaylandPresent, HiddenWindowDrawsNothingAndShowsTheLatestFrameWhenShownAgain)
 {
     if (!OnWayland()) {
         GTEST_SKIP() << "needs a Wayland compositor";
     }
-    CShellServices shell;
-    CMainWindow window(shell, CMainWindow::COptions(false, false, 3u));
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    CWaylandPresent* present = window.WaylandPresent();
-    ASSERT_NE(present, nullptr);
-    present->KeepMirror();
-    window.OnCommand(ID_GAME_START);
-    ASSERT_TRUE(AwaitReady(*present));
-    window.OnTimer();
+    CPlaying playing(3u);
+    ASSERT_NO_FATAL_FAILURE(StartPlaying(playing));
+    CMainWindow& window = playing.window;
+    CWaylandPresent* present = playing.present;
     const int commits = present->Commits();
     ASSERT_GT(commits, 0);
 
@@ -201,6 +223,111 @@ TEST(WaylandPresent, HiddenWindowDrawsNothingAndShowsTheLatestFrameWhenShownAgai
     const QImage expected = Scaled(window.Host().WindowImage(), present->BufferScale());
     EXPECT_TRUE(Same(present->Mirror(), expected)) << FirstDifference(present->Mirror(), expected);
     EXPECT_TRUE(Same(present->LastBuffer(), expected));
+}
+
+// The compositor stopped (SIGSTOP) for a while, as on a loaded machine; going on again at the
+// end of the scope whatever happened inside.
+class CStoppedCompositor {
+public:
+    explicit CStoppedCompositor(pid_t pid) : m_pid(pid) { m_bStopped = kill(m_pid, SIGSTOP) == 0; }
+    ~CStoppedCompositor() { Resume(); }
+    CStoppedCompositor(const CStoppedCompositor&) = delete;
+    CStoppedCompositor& operator=(const CStoppedCompositor&) = delete;
+    bool Stopped() const { return m_bStopped; }
+    void Resume()
+    {
+        if (m_bStopped) {
+            kill(m_pid, SIGCONT);
+            m_bStopped = false;
+        }
+    }
+
+private:
+    pid_t m_pid;
+    bool m_bStopped = false;
+};
+
+// Qt takes a window whose own frame callback comes late for unexposed until it comes. The
+// field's frames are paced by callbacks of their own, and still go up meanwhile.
+TEST(WaylandPresent, FramesGoUpWhileQtTakesTheWindowForUnexposed)
+{
+    if (!OnWayland()) {
+        GTEST_SKIP() << "needs a Wayland compositor";
+    }
+    const pid_t compositor = qEnvironmentVariableIntValue("BRINEFALL_COMPOSITOR_PID");
+    ASSERT_GT(compositor, 0) << "run through on_wayland.sh, which names its compositor";
+    CPlaying playing(5u);
+    ASSERT_NO_FATAL_FAILURE(StartPlaying(playing));
+    CMainWindow& window = playing.window;
+    CWaylandPresent* present = playing.present;
+    ASSERT_TRUE(AwaitReady(*present));
+    const int commits = present->Commits();
+    {
+        CStoppedCompositor stopped(compositor);
+        ASSERT_TRUE(stopped.Stopped());
+        // Qt's next frame of the window gets no answer.
+        window.menuBar()->update();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window.windowHandle()->isExposed(); }, 10000))
+            << "Qt gave up waiting for its frame";
+        window.OnTimer();
+    }
+    EXPECT_EQ(present->Commits(), commits + 1);
+    const QImage expected = Scaled(window.Host().WindowImage(), present->BufferScale());
+    EXPECT_TRUE(Same(present->Mirror(), expected)) << FirstDifference(present->Mirror(), expected);
+}
+
+// Where the window's field is on the screen, the top-left corner of the first place in shot
+// that holds image's pixels, row by row; none where no place does.
+std::optional<QPoint> Find(const QImage& shot, const QImage& image)
+{
+    const std::size_t row = static_cast<std::size_t>(image.width()) * 4;
+    for (int y = 0; y + image.height() <= shot.height(); ++y) {
+        for (int x = 0; x + image.width() <= shot.width(); ++x) {
+            int same = 0;
+            while (same < image.height() &&
+                   std::memcmp(shot.constScanLine(y + same) + x * 4, image.constScanLine(same),
+                               row) == 0) {
+                ++same;
+            }
+            if (same == image.height()) {
+                return QPoint(x, y);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// What the compositor puts on the screen, not only what was sent to it: the bands are placed
+// and scaled so that the field shows whole, pixel for pixel.
+TEST(WaylandPresent, ScreenShowsTheWholeFieldPixelForPixel)
+{
+    if (!OnWayland()) {
+        GTEST_SKIP() << "needs a Wayland compositor";
+    }
+    CPlaying playing(9u);
+    ASSERT_NO_FATAL_FAILURE(StartPlaying(playing));
+    for (int tick = 0; tick < 40; ++tick) {
+        ASSERT_TRUE(AwaitReady(*playing.present)) << tick;
+        playing.window.World().m_nSubsSpawned = 0;
+        playing.window.OnTimer();
+    }
+    // Taken at the compositor's next repaint, after it has read our last frame: the requests
+    // went out before the shooter was started.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QProcess shooter;
+    shooter.setWorkingDirectory(folder.path());
+    shooter.start(QStringLiteral("weston-screenshooter"), QStringList());
+    ASSERT_TRUE(shooter.waitForFinished(20000)) << "weston-screenshooter (weston) runs";
+    ASSERT_EQ(shooter.exitCode(), 0) << shooter.readAllStandardError().toStdString();
+    const QStringList shots = QDir(folder.path()).entryList({QStringLiteral("*.png")});
+    ASSERT_EQ(shots.size(), 1);
+    const QImage shot =
+        QImage(folder.filePath(shots.front())).convertToFormat(QImage::Format_RGB32);
+    const QImage expected =
+        Scaled(playing.window.Host().WindowImage(), playing.present->BufferScale())
+            .convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(Find(shot, expected)) << "the field is not on the screen as it was drawn";
 }
 
 TEST(WaylandPresent, QtPathIsKeptWhenAskedFor)

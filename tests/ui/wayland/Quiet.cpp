@@ -2,10 +2,14 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+
 CStderrCapture::CStderrCapture()
 {
     std::fflush(stderr);
-    m_pFile = std::tmpfile();
+    // A file the runner names is still there when the process stops in the middle of a test.
+    const char* kept = std::getenv("BRINEFALL_STDERR_FILE");
+    m_pFile = kept && *kept ? std::fopen(kept, "w+") : std::tmpfile();
     if (m_pFile) {
         m_nSaved = dup(2);
         dup2(fileno(m_pFile), 2);

@@ -21,10 +21,19 @@ fi
 require_tools weston
 make_scratch
 socket=brinefall-wl
-stop_at_exit weston_pid
+# A test may stop the compositor for a while: it is let go on before it is told to end.
+stop_at_exit weston_pid CONT TERM
+# Weston's pixman renderer draws the screen, so that a test can take a picture of it (--debug);
+# later Weston names its renderer with --renderer.
+if weston --help 2>&1 | grep -q -- '--renderer'; then
+    renderer=--renderer=pixman
+else
+    renderer=--use-pixman
+fi
 # No seat, no logind: the headless backend needs neither, also as root.
 XDG_RUNTIME_DIR=$work/runtime weston --backend=headless-backend.so --socket=$socket \
-    --no-config --idle-time=0 --width=2560 --height=2048 --scale="$scale" > "$work/weston.log" 2>&1 &
+    --no-config --idle-time=0 --width=2560 --height=2048 --scale="$scale" "$renderer" --debug \
+    > "$work/weston.log" 2>&1 &
 weston_pid=$!
 for _ in $(seq 200); do
     [[ -S $work/runtime/$socket ]] && break
@@ -40,10 +49,19 @@ cat "$(dirname "$0")/../../lsan.supp" > "$work/lsan.supp"
 echo "leak:libwayland-client.so" >> "$work/lsan.supp"
 unset DISPLAY
 # The tests read standard error back for what Qt says there; a sanitizer's report goes to
-# standard output, so that it is seen even when it stops a test in the middle. Weston draws no
-# title bars; unless asked, Qt is told to draw none either, which the window leaves as it is.
-ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}log_path=stdout" \
+# standard output, so that it is seen even when it stops a test in the middle, and so does
+# what the last test had written to standard error when the process fails. An abort in a
+# library is reported with its stack. Weston draws no title bars; unless asked, Qt is told to
+# draw none either, which the window leaves as it is.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}log_path=stdout:handle_abort=1" \
 UBSAN_OPTIONS="${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}log_path=stdout" \
 LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}fast_unwind_on_malloc=0:suppressions=$work/lsan.supp" \
+BRINEFALL_STDERR_FILE=$work/stderr BRINEFALL_COMPOSITOR_PID=$weston_pid \
 WAYLAND_DISPLAY=$socket XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=wayland \
     env -u QT_WAYLAND_DISABLE_WINDOWDECORATION "${title_bars[@]}" "$@"
+status=$?
+if ((status != 0)) && [[ -s $work/stderr ]]; then
+    echo "standard error of the last test:"
+    cat "$work/stderr"
+fi
+exit "$status"
