@@ -1,5 +1,7 @@
 #include "ui/x11/X11Frame.h"
 
+#include "ui/x11/Xcb.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -16,24 +18,8 @@
 
 namespace {
 
-struct CFree {
-    void operator()(void* p) const { std::free(p); }
-};
-template <class T>
-using CReply = std::unique_ptr<T, CFree>;
-
-xcb_connection_t* Connection()
-{
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_atom_t Atom(xcb_connection_t* c, const char* name)
-{
-    CReply<xcb_intern_atom_reply_t> r(xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
-    return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
+using xcbutil::Atom;
+using xcbutil::CReply;
 
 xcb_window_t Root(xcb_connection_t* c)
 {
@@ -92,7 +78,7 @@ protected:
 
 void ApplyFrameHints(QWidget* window)
 {
-    xcb_connection_t* c = Connection();
+    xcb_connection_t* c = xcbutil::QtConnection();
     if (!c || !window || !WantsHints(window)) {
         return;
     }
@@ -133,7 +119,7 @@ void ApplyFrameHints(QWidget* window)
 void ApplyFrameHintsToEveryWindow()
 {
     static CHintFilter* s_filter = nullptr;
-    if (!s_filter && QCoreApplication::instance() && Connection()) {
+    if (!s_filter && QCoreApplication::instance() && xcbutil::QtConnection()) {
         s_filter = new CHintFilter(QCoreApplication::instance());
         QCoreApplication::instance()->installEventFilter(s_filter);
     }
@@ -141,7 +127,7 @@ void ApplyFrameHintsToEveryWindow()
 
 std::optional<QMargins> RequestFrameExtents(QWidget* window, int nWaitMs)
 {
-    xcb_connection_t* c = Connection();
+    xcb_connection_t* c = xcbutil::QtConnection();
     if (!c || !window) {
         return std::nullopt;
     }
