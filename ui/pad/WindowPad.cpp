@@ -14,7 +14,14 @@ CWindowPad::CWindowPad(CGameSession& session, QWidget& window, std::function<boo
     : m_session(session), m_window(window), m_bHeld(std::move(bHeld)), m_mapping(*this),
       m_reader(m_mapping)
 {
-    if (!m_reader.Started()) {
+    // SDL, its libraries and its look over the devices cost the first frame some milliseconds:
+    // the reader starts once the event loop runs, when the window is up.
+    QTimer::singleShot(0, this, [this] { Start(); });
+}
+
+void CWindowPad::Start()
+{
+    if (!m_reader.Start()) {
         return;
     }
     connect(&m_modalTimer, &QTimer::timeout, this, [this] {
@@ -23,6 +30,8 @@ CWindowPad::CWindowPad(CGameSession& session, QWidget& window, std::function<boo
     });
     // A modal window shows up as a change of the focus window: no polling needed to notice.
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] { FollowModal(); });
+    // A modal window may have opened before.
+    FollowModal();
 }
 
 void CWindowPad::Poll()

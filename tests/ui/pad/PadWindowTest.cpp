@@ -208,6 +208,22 @@ TEST_F(PadWindowTest, ModalWindowsTakeSouthAsEnterAndEastAsEsc)
     }
 }
 
+// The window's construction opens no SDL: its reader starts once the event loop runs.
+TEST(PadWindowStartTest, TheWindowsReaderStartsOnlyOnceTheEventLoopRuns)
+{
+    CSdlForTests sdl;
+    ASSERT_TRUE(sdl.Up()) << SDL_GetError();
+    CVirtualPad pad;
+    QTemporaryDir dir;
+    CAppServices shell{dir.filePath(QStringLiteral("brinefall.conf"))};
+    CMainWindow window{shell, CMainWindow::COptions{false, false, 7u}};
+    EXPECT_FALSE(window.Pad().Reader().Started());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(window.Pad().Reader().Started());
+    window.Pad().Poll();
+    EXPECT_EQ(window.Pad().Reader().PadCount(), 1);
+}
+
 TEST_F(PadWindowTest, WhileAnotherWindowIsActiveThePadChangesNothing)
 {
     Click(SDL_CONTROLLER_BUTTON_START);
