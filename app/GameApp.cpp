@@ -96,7 +96,7 @@ bool CGameApp::InitReplay()
     CMainWindow::COptions options(true, false);
     options.nScale = m_options.oScale ? *m_options.oScale : LoadWindowScale();
     m_window = std::make_unique<CMainWindow>(*m_watchShell, options);
-    SetIcon();
+    WindowMade();
     m_watch = std::make_unique<CReplayWatch>(*m_window, std::move(replay));
     QString why;
     if (!m_watch->Start(why)) {
@@ -108,13 +108,17 @@ bool CGameApp::InitReplay()
     return true;
 }
 
-void CGameApp::SetIcon()
+void CGameApp::WindowMade()
 {
     QIcon icon;
     for (int size : {16, 32, 48, 64, 128, 256}) {
         icon.addFile(QStringLiteral(":/icons/brinefall-%1.png").arg(size), QSize(size, size));
     }
     QApplication::setWindowIcon(icon);
+    // The cues start sounding once the event loop runs: until then nothing is played, and the
+    // sound's thread and library would only hold up the first frame. Asked for only now, so
+    // that the events the opening zoom lets through do not run it.
+    QTimer::singleShot(0, &m_app, [this] { StartSound(); });
 }
 
 void CGameApp::StartSound()
@@ -140,9 +144,6 @@ bool CGameApp::InitInstance()
     // Before the window, which is then made in the player's language.
     m_language.Apply(m_settings.language);
     m_shell.m_onSettings = [this](QWidget* parent) { RunSettings(parent); };
-    // The cues start sounding once the event loop runs: until then nothing is played, and the
-    // sound's thread and library would only hold up the first frame.
-    QTimer::singleShot(0, &m_app, [this] { StartSound(); });
     if (!m_options.strReplay.isEmpty()) {
         // A replay sounds as the player chose; it plays with the game's own keys.
         return InitReplay();
@@ -183,7 +184,7 @@ bool CGameApp::InitInstance()
         s.bFullScreen = b;
         Keep(s);
     });
-    SetIcon();
+    WindowMade();
     m_window->show();
     ApplySettings(m_settings, m_window.get(), nullptr);
     return true;

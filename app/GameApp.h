@@ -30,9 +30,9 @@ public:
     int Run();
 
 private:
-    // On every window from then on: made after the window, whose opening zoom is the first
-    // thing shown and needs none.
-    void SetIcon();
+    // Once the window is made, after its opening zoom, the first thing shown: the icon for
+    // every window from then on, and the sound once the event loop runs.
+    void WindowMade();
     void StartSound();
     // The options dialog: what OK returns is applied at once and kept.
     void RunSettings(QWidget* parent);

@@ -13,14 +13,11 @@
 CWindowPad::CWindowPad(CGameSession& session, QWidget& window, std::function<bool()> bHeld)
     : m_session(session), m_window(window), m_bHeld(std::move(bHeld)), m_mapping(*this),
       m_reader(m_mapping)
-{
-    // SDL, its libraries and its look over the devices cost the first frame some milliseconds:
-    // the reader starts once the event loop runs, when the window is up.
-    QTimer::singleShot(0, this, [this] { Start(); });
-}
+{}
 
 void CWindowPad::Start()
 {
+    m_bStartTried = true;
     if (!m_reader.Start()) {
         return;
     }
@@ -36,6 +33,12 @@ void CWindowPad::Start()
 
 void CWindowPad::Poll()
 {
+    // SDL, its libraries and its look over the devices would hold up the first frame by some
+    // milliseconds: the reader starts at the first poll, the game's first tick. Not on a timer
+    // of its own: the window's opening zoom lets such events through before anything shows.
+    if (!m_bStartTried) {
+        Start();
+    }
     m_reader.Poll();
 }
 

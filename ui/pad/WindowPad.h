@@ -1,8 +1,7 @@
 // The pads as one more input of the game's window: in play they press the same keys and
 // commands as the keyboard, in a modal window of the game they are Enter and Esc, elsewhere
 // nothing. The window polls it between ticks; while a modal window is open, and the ticks may be
-// held up inside it, a timer of its own does. The pads are read from the event loop's first
-// round on.
+// held up inside it, a timer of its own does. SDL is started by the first poll.
 #pragma once
 
 #include "ui/pad/Gamepad.h"
@@ -48,4 +47,5 @@ private:
     CPadMapping m_mapping;
     CGamepad m_reader;
     QTimer m_modalTimer;
+    bool m_bStartTried = false;
 };

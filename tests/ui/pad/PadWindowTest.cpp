@@ -208,8 +208,9 @@ TEST_F(PadWindowTest, ModalWindowsTakeSouthAsEnterAndEastAsEsc)
     }
 }
 
-// The window's construction opens no SDL: its reader starts once the event loop runs.
-TEST(PadWindowStartTest, TheWindowsReaderStartsOnlyOnceTheEventLoopRuns)
+// Neither the window's construction nor the events let through before its first tick (the
+// opening zoom's among them) open SDL: the reader starts at its first poll.
+TEST(PadWindowStartTest, TheWindowsReaderStartsOnlyAtItsFirstPoll)
 {
     CSdlForTests sdl;
     ASSERT_TRUE(sdl.Up()) << SDL_GetError();
@@ -217,10 +218,11 @@ TEST(PadWindowStartTest, TheWindowsReaderStartsOnlyOnceTheEventLoopRuns)
     QTemporaryDir dir;
     CAppServices shell{dir.filePath(QStringLiteral("brinefall.conf"))};
     CMainWindow window{shell, CMainWindow::COptions{false, false, 7u}};
-    EXPECT_FALSE(window.Pad().Reader().Started());
+    window.show();
     QCoreApplication::processEvents();
-    ASSERT_TRUE(window.Pad().Reader().Started());
+    EXPECT_FALSE(window.Pad().Reader().Started());
     window.Pad().Poll();
+    ASSERT_TRUE(window.Pad().Reader().Started());
     EXPECT_EQ(window.Pad().Reader().PadCount(), 1);
 }
 
