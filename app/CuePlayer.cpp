@@ -1,5 +1,7 @@
 #include "app/CuePlayer.h"
 
+#include "ui/pad/LateLibrary.h"
+
 #include <pulse/context.h>
 #include <pulse/def.h>
 #include <pulse/mainloop.h>
@@ -16,6 +18,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <system_error>
 
 namespace {
@@ -39,7 +42,28 @@ constexpr Clock::duration kExitWait = 1000ms;
 
 constexpr int kStopRequest = -1;
 
+// What the player calls of the sound server's client library.
+#define BRINEFALL_PULSE_CALLS(X)                                                                 \
+    X(pa_mainloop_new) X(pa_mainloop_get_api) X(pa_mainloop_prepare) X(pa_mainloop_poll)         \
+    X(pa_mainloop_dispatch) X(pa_mainloop_quit) X(pa_mainloop_free) X(pa_context_new)            \
+    X(pa_context_set_state_callback) X(pa_context_get_state) X(pa_context_connect)               \
+    X(pa_context_disconnect) X(pa_context_unref) X(pa_stream_new) X(pa_stream_get_state)         \
+    X(pa_stream_set_write_callback) X(pa_stream_connect_playback) X(pa_stream_write)             \
+    X(pa_stream_trigger) X(pa_stream_drain) X(pa_stream_disconnect) X(pa_stream_unref)           \
+    X(pa_operation_unref) X(pa_sample_spec_valid) X(pa_cvolume_set) X(pa_sw_volume_from_linear)
+
+struct CPulse {
+    BRINEFALL_PULSE_CALLS(BRINEFALL_LATE_POINTER)
+
+    bool Open(const char* szLibrary)
+    {
+        return OpenLateLibrary(szLibrary) BRINEFALL_PULSE_CALLS(BRINEFALL_LATE_FIND);
+    }
+};
+
 }  // namespace
+
+const char* const CCuePlayer::s_szLibrary = "libpulse.so.0";
 
 struct CCuePlayer::CShared {
     explicit CShared(std::map<int, CCueSound> s) : sounds(std::move(s)) {}
@@ -80,21 +104,21 @@ namespace {
 // deadlines on the player's own clock decide when an answer is no longer coming.
 class CCueWorker {
 public:
-    explicit CCueWorker(CCuePlayer::CShared& shared) : m_shared(shared) {}
+    CCueWorker(CCuePlayer::CShared& shared, const CPulse& pa) : m_shared(shared), m_pa(pa) {}
 
     void Run()
     {
-        m_pLoop = pa_mainloop_new();
+        m_pLoop = m_pa.pa_mainloop_new();
         if (!m_pLoop) {
             return;
         }
-        m_pApi = pa_mainloop_get_api(m_pLoop);
+        m_pApi = m_pa.pa_mainloop_get_api(m_pLoop);
         m_pWake = m_pApi->io_new(m_pApi, m_shared.nWakeFd, PA_IO_EVENT_INPUT, OnWake, this);
         Connect(Clock::now());
         while (!m_bQuit) {
             Housekeeping(Clock::now());
-            if (m_bQuit || pa_mainloop_prepare(m_pLoop, TimeoutUs(Clock::now())) < 0 ||
-                pa_mainloop_poll(m_pLoop) < 0 || pa_mainloop_dispatch(m_pLoop) < 0) {
+            if (m_bQuit || m_pa.pa_mainloop_prepare(m_pLoop, TimeoutUs(Clock::now())) < 0 ||
+                m_pa.pa_mainloop_poll(m_pLoop) < 0 || m_pa.pa_mainloop_dispatch(m_pLoop) < 0) {
                 break;
             }
         }
@@ -102,7 +126,7 @@ public:
         if (m_pWake) {
             m_pApi->io_free(m_pWake);
         }
-        pa_mainloop_free(m_pLoop);
+        m_pa.pa_mainloop_free(m_pLoop);
     }
 
 private:
@@ -116,7 +140,7 @@ private:
     static void OnContextState(pa_context* context, void* self)
     {
         auto* worker = static_cast<CCueWorker*>(self);
-        const pa_context_state_t state = pa_context_get_state(context);
+        const pa_context_state_t state = worker->m_pa.pa_context_get_state(context);
         if (state == PA_CONTEXT_READY) {
             worker->m_bReady = true;
             worker->m_retry = kFirstRetry;
@@ -154,7 +178,7 @@ private:
             m_shared.bPending = false;
         }
         if (m_bQuit) {
-            pa_mainloop_quit(m_pLoop, 0);
+            m_pa.pa_mainloop_quit(m_pLoop, 0);
             return;
         }
         if (!pending) {
@@ -165,7 +189,7 @@ private:
         m_nWanted = request;
         m_wantedAt = at;
         // A stream still being opened cannot be cut; it is dropped once open (Housekeeping).
-        if (m_pStream && pa_stream_get_state(m_pStream) == PA_STREAM_READY) {
+        if (m_pStream && m_pa.pa_stream_get_state(m_pStream) == PA_STREAM_READY) {
             DropStream();
         }
     }
@@ -174,14 +198,14 @@ private:
     {
         m_nextAttempt = now + m_retry;
         m_retry = std::min(m_retry * 2, kLongestRetry);
-        m_pContext = pa_context_new(m_pApi, "Brinefall");
+        m_pContext = m_pa.pa_context_new(m_pApi, "Brinefall");
         if (!m_pContext) {
             return;
         }
-        pa_context_set_state_callback(m_pContext, OnContextState, this);
+        m_pa.pa_context_set_state_callback(m_pContext, OnContextState, this);
         m_connectDeadline = now + kConnectDeadline;
         // The game starts no sound server of its own; the desktop's is found or none.
-        if (pa_context_connect(m_pContext, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+        if (m_pa.pa_context_connect(m_pContext, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
             Abandon();
         }
     }
@@ -192,9 +216,9 @@ private:
     {
         ReleaseStream();
         if (m_pContext) {
-            pa_context_set_state_callback(m_pContext, nullptr, nullptr);
-            pa_context_disconnect(m_pContext);
-            pa_context_unref(m_pContext);
+            m_pa.pa_context_set_state_callback(m_pContext, nullptr, nullptr);
+            m_pa.pa_context_disconnect(m_pContext);
+            m_pa.pa_context_unref(m_pContext);
             m_pContext = nullptr;
         }
         m_bReady = false;
@@ -204,8 +228,8 @@ private:
     void ReleaseStream()
     {
         if (m_pStream) {
-            pa_stream_set_write_callback(m_pStream, nullptr, nullptr);
-            pa_stream_unref(m_pStream);
+            m_pa.pa_stream_set_write_callback(m_pStream, nullptr, nullptr);
+            m_pa.pa_stream_unref(m_pStream);
             m_pStream = nullptr;
         }
     }
@@ -213,9 +237,9 @@ private:
     // Cuts off the open stream.
     void DropStream()
     {
-        if (m_pStream && pa_stream_get_state(m_pStream) == PA_STREAM_READY) {
-            pa_stream_set_write_callback(m_pStream, nullptr, nullptr);
-            pa_stream_disconnect(m_pStream);
+        if (m_pStream && m_pa.pa_stream_get_state(m_pStream) == PA_STREAM_READY) {
+            m_pa.pa_stream_set_write_callback(m_pStream, nullptr, nullptr);
+            m_pa.pa_stream_disconnect(m_pStream);
         }
         ReleaseStream();
     }
@@ -236,10 +260,10 @@ private:
                                           : PA_SAMPLE_S32LE;
         spec.rate = sound.nRate;
         spec.channels = std::uint8_t(sound.nChannels);
-        if (!pa_sample_spec_valid(&spec)) {
+        if (!m_pa.pa_sample_spec_valid(&spec)) {
             return;
         }
-        m_pStream = pa_stream_new(m_pContext, "cue", &spec, nullptr);
+        m_pStream = m_pa.pa_stream_new(m_pContext, "cue", &spec, nullptr);
         if (!m_pStream) {
             return;
         }
@@ -250,7 +274,7 @@ private:
         m_bApproved = false;
         m_bStreamDone = false;
         m_streamDeadline = now + kStreamDeadline;
-        pa_stream_set_write_callback(m_pStream, OnWritable, this);
+        m_pa.pa_stream_set_write_callback(m_pStream, OnWritable, this);
         // The whole cue fits the buffer; playback starts when it is all there.
         pa_buffer_attr attr;
         attr.maxlength = std::uint32_t(-1);
@@ -260,9 +284,9 @@ private:
         attr.fragsize = std::uint32_t(-1);
         // The stream's own volume: the server's and other programs' stay as they are.
         pa_cvolume volume;
-        pa_cvolume_set(&volume, spec.channels,
-                       pa_sw_volume_from_linear(m_shared.nVolume.load() / 100.0));
-        if (pa_stream_connect_playback(m_pStream, nullptr, &attr, pa_stream_flags_t(0), &volume,
+        m_pa.pa_cvolume_set(&volume, spec.channels,
+                       m_pa.pa_sw_volume_from_linear(m_shared.nVolume.load() / 100.0));
+        if (m_pa.pa_stream_connect_playback(m_pStream, nullptr, &attr, pa_stream_flags_t(0), &volume,
                                        nullptr) < 0) {
             ReleaseStream();
         }
@@ -283,16 +307,16 @@ private:
         }
         const std::vector<unsigned char>& pcm = m_pSound->pcm;
         const std::size_t n = std::min(bytes, pcm.size() - m_nWritten);
-        if (n > 0 && pa_stream_write(stream, pcm.data() + m_nWritten, n, nullptr, 0,
+        if (n > 0 && m_pa.pa_stream_write(stream, pcm.data() + m_nWritten, n, nullptr, 0,
                                      PA_SEEK_RELATIVE) == 0) {
             m_nWritten += n;
         }
         if (m_nWritten == pcm.size()) {
-            pa_stream_set_write_callback(stream, nullptr, nullptr);
-            for (pa_operation* op : {pa_stream_trigger(stream, nullptr, nullptr),
-                                     pa_stream_drain(stream, OnDrained, this)}) {
+            m_pa.pa_stream_set_write_callback(stream, nullptr, nullptr);
+            for (pa_operation* op : {m_pa.pa_stream_trigger(stream, nullptr, nullptr),
+                                     m_pa.pa_stream_drain(stream, OnDrained, this)}) {
                 if (op) {
-                    pa_operation_unref(op);
+                    m_pa.pa_operation_unref(op);
                 }
             }
         }
@@ -304,7 +328,7 @@ private:
             Abandon();
         }
         if (m_pStream) {
-            const pa_stream_state_t state = pa_stream_get_state(m_pStream);
+            const pa_stream_state_t state = m_pa.pa_stream_get_state(m_pStream);
             if (state == PA_STREAM_CREATING && now > m_streamDeadline) {
                 Abandon();
             } else if (state == PA_STREAM_READY &&
@@ -330,7 +354,7 @@ private:
         if (m_pContext && !m_bReady) {
             next = std::min(next, m_connectDeadline);
         }
-        if (m_pStream && pa_stream_get_state(m_pStream) == PA_STREAM_CREATING) {
+        if (m_pStream && m_pa.pa_stream_get_state(m_pStream) == PA_STREAM_CREATING) {
             next = std::min(next, m_streamDeadline);
         }
         if (m_bWanted) {
@@ -346,6 +370,7 @@ private:
     }
 
     CCuePlayer::CShared& m_shared;
+    const CPulse& m_pa;
     pa_mainloop* m_pLoop = nullptr;
     pa_mainloop_api* m_pApi = nullptr;
     pa_io_event* m_pWake = nullptr;
@@ -377,7 +402,7 @@ private:
 
 }  // namespace
 
-CCuePlayer::CCuePlayer(std::map<int, CCueSound> sounds)
+CCuePlayer::CCuePlayer(std::map<int, CCueSound> sounds, const char* szLibrary)
     : m_pShared(std::make_shared<CShared>(std::move(sounds)))
 {
     m_pShared->nWakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -386,8 +411,13 @@ CCuePlayer::CCuePlayer(std::map<int, CCueSound> sounds)
     }
     try {
         // The thread keeps the shared state alive for as long as it runs, also when left behind.
-        m_worker = std::thread([shared = m_pShared] {
-            CCueWorker(*shared).Run();
+        // It opens the library itself: loading it costs the caller nothing, and a system
+        // without it has silent cues.
+        m_worker = std::thread([shared = m_pShared, library = std::string(szLibrary)] {
+            CPulse pa;
+            if (pa.Open(library.c_str())) {
+                CCueWorker(*shared, pa).Run();
+            }
             std::lock_guard<std::mutex> lock(shared->mutex);
             shared->bDone = true;
             shared->done.notify_all();

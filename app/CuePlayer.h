@@ -1,6 +1,7 @@
 // Plays the cues' samples on the sound server from a thread of its own. The caller only posts a
 // request and returns: a server that stalls or goes away costs silent cues, never the caller's
-// time, and one that comes back is used again.
+// time, and one that comes back is used again. The client library is opened by that thread, not
+// at exec.
 #pragma once
 
 #include "app/CueTiming.h"
@@ -20,7 +21,11 @@ struct CCueSound {
 
 class CCuePlayer {
 public:
-    explicit CCuePlayer(std::map<int, CCueSound> sounds);
+    static const char* const s_szLibrary;
+
+    // The thread opens the sound server's client library from that soname; without it the cues
+    // are silent.
+    explicit CCuePlayer(std::map<int, CCueSound> sounds, const char* szLibrary = s_szLibrary);
     // Waits a moment for the thread to finish; one that does not is left behind, so that the
     // program can always exit.
     ~CCuePlayer();

@@ -11,6 +11,7 @@
 
 #include <QIcon>
 #include <QString>
+#include <QTimer>
 
 #include <clocale>
 #include <cstdio>
@@ -37,6 +38,7 @@ void UseUtf8Characters()
 CGameApp::CGameApp(int& argc, char** argv, CAppServices& shell, CStartOptions options)
     : m_app(argc, argv), m_shell(shell), m_options(std::move(options))
 {
+    m_fonts.ApplicationMade();
     // After the application object, which sets the locale from the environment; main() has
     // made that UTF-8 already unless the environment names a locale that is not installed.
     UseUtf8Characters();
@@ -44,6 +46,7 @@ CGameApp::CGameApp(int& argc, char** argv, CAppServices& shell, CStartOptions op
 
 CGameApp::~CGameApp()
 {
+    m_fonts.Finish();
     // The window goes before the sound it plays, and the shell, which outlives us, lets go of it.
     m_watch.reset();
     m_window.reset();
@@ -93,6 +96,7 @@ bool CGameApp::InitReplay()
     CMainWindow::COptions options(true, false);
     options.nScale = m_options.oScale ? *m_options.oScale : LoadWindowScale();
     m_window = std::make_unique<CMainWindow>(*m_watchShell, options);
+    WindowMade();
     m_watch = std::make_unique<CReplayWatch>(*m_window, std::move(replay));
     QString why;
     if (!m_watch->Start(why)) {
@@ -104,6 +108,27 @@ bool CGameApp::InitReplay()
     return true;
 }
 
+void CGameApp::WindowMade()
+{
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128, 256}) {
+        icon.addFile(QStringLiteral(":/icons/brinefall-%1.png").arg(size), QSize(size, size));
+    }
+    QApplication::setWindowIcon(icon);
+    // The cues start sounding once the event loop runs: until then nothing is played, and the
+    // sound's thread and library would only hold up the first frame. Asked for only now, so
+    // that the events the opening zoom lets through do not run it.
+    QTimer::singleShot(0, &m_app, [this] { StartSound(); });
+}
+
+void CGameApp::StartSound()
+{
+    m_sound = std::make_unique<CSoundCues>();
+    m_shell.UseSound(m_sound.get());
+    // The player's choice as it is by now.
+    ApplySettings(m_settings, nullptr, m_sound.get());
+}
+
 bool CGameApp::InitInstance()
 {
     // The per-user profile: ~/.config/Quillmoss/brinefall.conf.
@@ -111,21 +136,16 @@ bool CGameApp::InitInstance()
     QCoreApplication::setApplicationName(QStringLiteral("brinefall"));
     // Lets Wayland shells match the window to its menu entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.quillmoss.Brinefall"));
-    QIcon icon;
-    for (int size : {16, 32, 48, 64, 128, 256}) {
-        icon.addFile(QStringLiteral(":/icons/brinefall-%1.png").arg(size), QSize(size, size));
-    }
-    QApplication::setWindowIcon(icon);
+    // The window keeps its menu bar itself; without this Qt would first ask the session bus,
+    // and wait for its answer, whether a desktop menu bar could take it.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
 
     m_settings = LoadSettings(WindowScaleProfile());
     // Before the window, which is then made in the player's language.
     m_language.Apply(m_settings.language);
-    m_sound = std::make_unique<CSoundCues>();
-    m_shell.UseSound(m_sound.get());
     m_shell.m_onSettings = [this](QWidget* parent) { RunSettings(parent); };
     if (!m_options.strReplay.isEmpty()) {
         // A replay sounds as the player chose; it plays with the game's own keys.
-        ApplySettings(m_settings, nullptr, m_sound.get());
         return InitReplay();
     }
     CMainWindow::COptions options;
@@ -164,7 +184,7 @@ bool CGameApp::InitInstance()
         s.bFullScreen = b;
         Keep(s);
     });
-    ApplySettings(m_settings, nullptr, m_sound.get());
+    WindowMade();
     m_window->show();
     ApplySettings(m_settings, m_window.get(), nullptr);
     return true;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/CommandLine.h"
+#include "app/FontWarmUp.h"
 #include "app/Language.h"
 #include "app/Settings.h"
 #include "dialogs/QtChineseTexts.h"
@@ -29,10 +30,15 @@ public:
     int Run();
 
 private:
+    // Once the window is made, after its opening zoom, the first thing shown: the icon for
+    // every window from then on, and the sound once the event loop runs.
+    void WindowMade();
+    void StartSound();
     // The options dialog: what OK returns is applied at once and kept.
     void RunSettings(QWidget* parent);
     void Keep(const CSettings& settings);
 
+    CFontWarmUp m_fonts;  // from before the application object, finished before it goes
     QApplication m_app;
     CQtChineseTexts m_qtTexts;  // before any window is made
     CLanguage m_language{m_qtTexts};

@@ -75,11 +75,16 @@ def med(name, key):
     vals = [float(r[key]) for r in runs.get(name, []) if r.get(key, "-") not in ("-", "")]
     return statistics.median(vals) if vals else float("nan")
 
-print(f"{'case':18} {'cpu %':>7} {'server %':>9} {'rss MB':>7} {'runs':>5}")
+# Exec to the first window mapped: measured on X11 only.
+def startup(name):
+    value = med(name, "startup_ms")
+    return "-" if value != value else f"{value:.0f}"
+
+print(f"{'case':18} {'cpu %':>7} {'server %':>9} {'rss MB':>7} {'startup ms':>10} {'runs':>5}")
 for name in runs:
     server = "weston_cpu_pct" if name.startswith(("wl", "before_wl")) else "xvfb_cpu_pct"
     print(f"{name:18} {med(name, 'cpu_pct'):7.2f} {med(name, server):9.2f} "
-          f"{med(name, 'rss_kb') / 1024:7.1f} {len(runs[name]):5d}")
+          f"{med(name, 'rss_kb') / 1024:7.1f} {startup(name):>10} {len(runs[name]):5d}")
 
 def ratio(label, a, b, budget):
     value = a / b if b else float("nan")
@@ -93,4 +98,6 @@ print(f"{'X11 playing, game + X server (cpu %)':48} {med('x11_play', 'cpu_pct') 
 ratio("Wayland playing / X11 playing (cpu)", med("wl_play", "cpu_pct"), med("x11_play", "cpu_pct"), "<= 1.2")
 ratio("Weston / Xvfb, playing (cpu)", med("wl_play", "weston_cpu_pct"), med("x11_play", "xvfb_cpu_pct"), "<= 1.5")
 print(f"{'Wayland title screen RSS, title bar drawn (MB)':48} {med('wl_title', 'rss_kb') / 1024:6.1f}  (budget <= 50)")
+print(f"{'X11 exec to the first window, title screen (ms)':48} {startup('x11_title'):>6}  "
+      f"(floor {startup('x11_floor')}; budget <= 80)")
 PY

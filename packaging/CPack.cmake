@@ -18,10 +18,13 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")  # native under Wayland; else Qt uses XWayland
-# The Qt libraries and libpulse come from the linked ELF files (dpkg-shlibdeps). What Qt loads
-# at run time has to be named: the X11 and Wayland platform plugins in qt6-qpa-plugins, the
-# Chinese texts need a CJK font, and Qt's standard buttons their Chinese in qt6-translations-l10n.
+# The Qt libraries come from the linked ELF files (dpkg-shlibdeps). What is loaded at run time
+# has to be named: libpulse and SDL, which the game opens once its window is up (their versions
+# those of the newest functions it calls), the X11 and Wayland platform plugins in
+# qt6-qpa-plugins, a CJK font for the Chinese texts, and Qt's standard buttons' Chinese in
+# qt6-translations-l10n.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-wqy-microhei, qt6-translations-l10n")
+string(JOIN ", " CPACK_DEBIAN_PACKAGE_DEPENDS "libpulse0 (>= 0.99.1)" "libsdl2-2.0-0 (>= 2.0.18)"
+            qt6-qpa-plugins fonts-wqy-microhei qt6-translations-l10n)
 
 include(CPack)

@@ -30,6 +30,9 @@ void Poll(benchmark::State& state, bool bPad)
         CQuietSink sink;
         CPadMapping mapping(sink);
         CGamepad reader(mapping);
+        if (!reader.Start()) {
+            state.SkipWithError("SDL did not start");
+        }
         reader.Poll();
         if (reader.PadCount() != (bPad ? 1 : 0)) {
             state.SkipWithError("the pad was not taken up");

@@ -183,6 +183,19 @@ std::vector<unsigned char> Wave(std::uint16_t format, std::uint32_t rate, std::u
     return w;
 }
 
+// No sound server's client library on the system: every call of the player returns as before,
+// nothing is called of the library that is not there, and the player goes when asked.
+TEST(CuePlayer, WithoutTheClientLibraryEveryCallReturnsAndNothingConnects)
+{
+    CCuePlayer player({{119, CCueSound{22050, 1, 16, std::vector<unsigned char>(4410)}}},
+                      "libbrinefall-absent.so.0");
+    player.SetVolume(30);
+    player.Play(119);
+    player.Stop();
+    player.Play(119);
+    EXPECT_EQ(player.Connections(), 0);
+}
+
 TEST(WavPlayLength, IsTheDataChunkOverTheFrameRate)
 {
     struct CCase {

@@ -651,6 +651,25 @@ TEST_F(SoundServerTest, CuesAreHeardSoonAfterTheServerIsKilledAndStartedAgain)
     EXPECT_TRUE(StartsAs(sounds, Sounds(sounds)[0], m_blast));
 }
 
+// The client library is opened by the player's thread: where it cannot be had, the cues are
+// silent and never reach the server that the game's own player, beside it, plays on.
+TEST_F(SoundServerTest, WithoutTheClientLibraryTheCuesAreSilentAndTheGameGoesOn)
+{
+    CCueSound tone{22050, 1, 16, std::vector<unsigned char>(22050, 0x40)};
+    CCuePlayer without({{static_cast<int>(Cue::Blast), tone}}, "libbrinefall-absent.so.0");
+    without.SetVolume(100);
+    without.Play(static_cast<int>(Cue::Blast));
+    Mark();
+    m_sound->PlayCue(Cue::Blast);
+    ASSERT_TRUE(WaitForSounds(1, 3000));
+    without.Play(static_cast<int>(Cue::Blast));
+    without.Stop();
+    EXPECT_EQ(without.Connections(), 0);
+    EXPECT_GE(m_sound->Connections(), 1);
+    const Samples heard = Tail();
+    EXPECT_TRUE(StartsAs(heard, Sounds(heard)[0], m_blast)) << "only the game's blast sounded";
+}
+
 // Exit cannot wait on a stopped server.
 TEST_F(SoundServerTest, SoundGoesAtOnceWhileTheServerIsStopped)
 {

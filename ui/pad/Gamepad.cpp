@@ -1,6 +1,26 @@
 #include "ui/pad/Gamepad.h"
 
+#include "ui/pad/LateLibrary.h"
+
 #include <SDL.h>
+
+// What the reader calls of SDL.
+#define BRINEFALL_SDL_CALLS(X)                                                                   \
+    X(SDL_SetHint) X(SDL_InitSubSystem) X(SDL_QuitSubSystem) X(SDL_WasInit) X(SDL_Quit)          \
+    X(SDL_GetTicks64) X(SDL_FlushEvents) X(SDL_PumpEvents) X(SDL_PeepEvents) X(SDL_NumJoysticks) \
+    X(SDL_IsGameController) X(SDL_JoystickGetDeviceInstanceID) X(SDL_GameControllerOpen)         \
+    X(SDL_GameControllerClose)
+
+struct CGamepad::CSdl {
+    BRINEFALL_SDL_CALLS(BRINEFALL_LATE_POINTER)
+
+    bool Open(const char* szLibrary)
+    {
+        return OpenLateLibrary(szLibrary) BRINEFALL_SDL_CALLS(BRINEFALL_LATE_FIND);
+    }
+};
+
+const char* const CGamepad::s_szLibrary = "libSDL2-2.0.so.0";
 
 namespace {
 
@@ -35,19 +55,33 @@ EPadButton ButtonOf(int sdlButton)
 CGamepad::CGamepad(CPadMapping& mapping, CClock clock) : m_mapping(mapping)
 {
     SetClock(std::move(clock));
-    // The game keeps its own signal handling, and decides itself when the pad counts.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    m_bStarted = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-    if (!m_bStarted) {
-        return;
+}
+
+bool CGamepad::Start(const char* szLibrary)
+{
+    if (m_bTried) {
+        return m_bStarted;
     }
+    m_bTried = true;
+    auto sdl = std::make_unique<CSdl>();
+    if (!sdl->Open(szLibrary)) {
+        return false;
+    }
+    // The game keeps its own signal handling, and decides itself when the pad counts.
+    sdl->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sdl->SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    if (sdl->SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        return false;
+    }
+    m_pSdl = std::move(sdl);
+    m_bStarted = true;
     // Presses queued before this window existed are not its business.
-    SDL_FlushEvents(SDL_CONTROLLERAXISMOTION, SDL_CONTROLLERBUTTONUP);
+    m_pSdl->SDL_FlushEvents(SDL_CONTROLLERAXISMOTION, SDL_CONTROLLERBUTTONUP);
     // Pads already attached announce themselves only to the first user of SDL in a process.
-    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+    for (int i = 0; i < m_pSdl->SDL_NumJoysticks(); ++i) {
         Open(i);
     }
+    return true;
 }
 
 CGamepad::~CGamepad()
@@ -56,32 +90,34 @@ CGamepad::~CGamepad()
         return;
     }
     for (auto& pad : m_pads) {
-        SDL_GameControllerClose(pad.second);
+        m_pSdl->SDL_GameControllerClose(pad.second);
     }
     m_pads.clear();
-    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    m_pSdl->SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     // The last user of SDL also frees what it keeps for the whole process.
-    if (SDL_WasInit(0) == 0) {
-        SDL_Quit();
+    if (m_pSdl->SDL_WasInit(0) == 0) {
+        m_pSdl->SDL_Quit();
     }
 }
 
 void CGamepad::SetClock(CClock clock)
 {
-    m_clock = clock ? std::move(clock)
-                    : [] { return static_cast<std::int64_t>(SDL_GetTicks64()); };
+    // SDL's clock is only read while started.
+    m_clock = clock ? std::move(clock) : [this] {
+        return static_cast<std::int64_t>(m_pSdl->SDL_GetTicks64());
+    };
 }
 
 void CGamepad::Open(int nDeviceIndex)
 {
-    if (!SDL_IsGameController(nDeviceIndex)) {
+    if (!m_pSdl->SDL_IsGameController(nDeviceIndex)) {
         return;
     }
-    const int instance = SDL_JoystickGetDeviceInstanceID(nDeviceIndex);
+    const int instance = m_pSdl->SDL_JoystickGetDeviceInstanceID(nDeviceIndex);
     if (instance < 0 || m_pads.count(instance)) {
         return;
     }
-    if (SDL_GameController* pad = SDL_GameControllerOpen(nDeviceIndex)) {
+    if (SDL_GameController* pad = m_pSdl->SDL_GameControllerOpen(nDeviceIndex)) {
         m_pads[instance] = pad;
     }
 }
@@ -92,7 +128,7 @@ void CGamepad::Close(int nInstance, std::int64_t nTimeMs)
     if (found == m_pads.end()) {
         return;
     }
-    SDL_GameControllerClose(found->second);
+    m_pSdl->SDL_GameControllerClose(found->second);
     m_pads.erase(found);
     m_mapping.OnPadRemoved(nInstance, nTimeMs);
 }
@@ -111,10 +147,10 @@ void CGamepad::Poll()
         m_nNextScanMs = now + kIdleScanMs;
     }
     m_bPolling = true;
-    SDL_PumpEvents();
+    m_pSdl->SDL_PumpEvents();
     SDL_Event events[16];
     int n;
-    while ((n = SDL_PeepEvents(events, 16, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0) {
+    while ((n = m_pSdl->SDL_PeepEvents(events, 16, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0) {
         for (int i = 0; i < n; ++i) {
             const SDL_Event& e = events[i];
             switch (e.type) {

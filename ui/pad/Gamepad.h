@@ -1,6 +1,7 @@
 // Game controllers through SDL's game-controller layer, which knows the common pads' layouts:
 // what they report goes to the mapping. Only SDL's joystick and controller parts are started,
-// no window or video. Where SDL cannot start or sees no device, nothing happens at all.
+// no window or video. SDL is opened when the reader starts, not at exec. Where SDL is missing,
+// cannot start or sees no device, nothing happens at all.
 #pragma once
 
 #include "session/PadMapping.h"
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 
 struct _SDL_GameController;
 
@@ -18,12 +20,18 @@ public:
     // this long after it is plugged in at the latest, and the ticks between cost nothing.
     enum { kIdleScanMs = 250 };
 
-    // Without a clock, SDL's own.
+    static const char* const s_szLibrary;
+
+    // Without a clock, SDL's own. Reads nothing until started.
     explicit CGamepad(CPadMapping& mapping, CClock clock = {});
     ~CGamepad();
     CGamepad(const CGamepad&) = delete;
     CGamepad& operator=(const CGamepad&) = delete;
 
+    // Opens SDL from the library of that soname, starts its controller layer and takes up the
+    // pads already attached; false where that cannot be done, and then the reader stays idle.
+    // Once is enough: a later call only says how the first went.
+    bool Start(const char* szLibrary = s_szLibrary);
     bool Started() const { return m_bStarted; }
     int PadCount() const { return static_cast<int>(m_pads.size()); }
     void SetClock(CClock clock);
@@ -35,8 +43,12 @@ private:
     void Open(int nDeviceIndex);
     void Close(int nInstance, std::int64_t nTimeMs);
 
+    struct CSdl;
+
     CPadMapping& m_mapping;
     CClock m_clock;
+    std::unique_ptr<CSdl> m_pSdl;  // SDL's functions, once opened
+    bool m_bTried = false;
     bool m_bStarted = false;
     bool m_bPolling = false;
     std::int64_t m_nNextScanMs = INT64_MIN;  // with no pad, the time of the next look

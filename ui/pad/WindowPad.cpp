@@ -13,8 +13,12 @@
 CWindowPad::CWindowPad(CGameSession& session, QWidget& window, std::function<bool()> bHeld)
     : m_session(session), m_window(window), m_bHeld(std::move(bHeld)), m_mapping(*this),
       m_reader(m_mapping)
+{}
+
+void CWindowPad::Start()
 {
-    if (!m_reader.Started()) {
+    m_bStartTried = true;
+    if (!m_reader.Start()) {
         return;
     }
     connect(&m_modalTimer, &QTimer::timeout, this, [this] {
@@ -23,10 +27,18 @@ CWindowPad::CWindowPad(CGameSession& session, QWidget& window, std::function<boo
     });
     // A modal window shows up as a change of the focus window: no polling needed to notice.
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] { FollowModal(); });
+    // A modal window may have opened before.
+    FollowModal();
 }
 
 void CWindowPad::Poll()
 {
+    // SDL, its libraries and its look over the devices would hold up the first frame by some
+    // milliseconds: the reader starts at the first poll, the game's first tick. Not on a timer
+    // of its own: the window's opening zoom lets such events through before anything shows.
+    if (!m_bStartTried) {
+        Start();
+    }
     m_reader.Poll();
 }
 

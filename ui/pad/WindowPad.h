@@ -1,7 +1,7 @@
 // The pads as one more input of the game's window: in play they press the same keys and
 // commands as the keyboard, in a modal window of the game they are Enter and Esc, elsewhere
 // nothing. The window polls it between ticks; while a modal window is open, and the ticks may be
-// held up inside it, a timer of its own does.
+// held up inside it, a timer of its own does. SDL is started by the first poll.
 #pragma once
 
 #include "ui/pad/Gamepad.h"
@@ -37,6 +37,7 @@ private:
     void Accept() override;
     void Cancel() override;
 
+    void Start();
     void FollowModal();
     void SendKey(int qtKey);
 
@@ -46,4 +47,5 @@ private:
     CPadMapping m_mapping;
     CGamepad m_reader;
     QTimer m_modalTimer;
+    bool m_bStartTried = false;
 };

@@ -34,9 +34,9 @@ private:
     CControls& m_controls;
 };
 
-// One world with its controls, fed by a reader that reads the time from nNow.
+// One world with its controls, fed by a started reader that reads the time from nNow.
 struct CRig {
-    CRig() : reader(mapping, [this] { return nNow; }) {}
+    CRig() : reader(mapping, [this] { return nNow; }) { reader.Start(); }
 
     void Poll(std::int64_t nAtMs)
     {
@@ -266,6 +266,41 @@ TEST_F(PadTest, PadsPluggedInDuringPlayAreTakenUpAndUnpluggingReleasesTheirDirec
     again.StickX(20000);
     rig.Poll();
     EXPECT_EQ(rig.world.m_bRightKey, 1);
+}
+
+// SDL is opened by Start(), not at construction: before it, and for good where the library
+// cannot be had, the reader reads nothing and the game goes on without a pad.
+TEST_F(PadTest, AReaderNotStartedOrWithoutItsLibraryReadsNothing)
+{
+    struct CWorld {
+        CGameHost host;
+        CGameWorld world{host};
+        CControls controls{world, host};
+        CControlsSink sink{controls};
+        CPadMapping mapping{sink};
+        CGamepad reader{mapping, [] { return std::int64_t(0); }};
+    };
+    CVirtualPad pad;
+    ASSERT_TRUE(pad.Attached());
+
+    CWorld waiting;
+    waiting.reader.Poll();
+    pad.Click(SDL_CONTROLLER_BUTTON_START);
+    waiting.reader.Poll();
+    EXPECT_FALSE(waiting.reader.Started());
+    EXPECT_EQ(waiting.reader.PadCount(), 0);
+    EXPECT_EQ(waiting.world.m_bPlaying, 0);
+    ASSERT_TRUE(waiting.reader.Start());
+    EXPECT_EQ(waiting.reader.PadCount(), 1) << "an attached pad is taken up at the start";
+
+    CWorld without;
+    EXPECT_FALSE(without.reader.Start("libbrinefall-absent.so.0"));
+    EXPECT_FALSE(without.reader.Start()) << "once tried, the reader stays as it started";
+    pad.Click(SDL_CONTROLLER_BUTTON_START);
+    without.reader.Poll();
+    EXPECT_FALSE(without.reader.Started());
+    EXPECT_EQ(without.reader.PadCount(), 0);
+    EXPECT_EQ(without.world.m_bPlaying, 0);
 }
 
 TEST_F(PadTest, SeveralPadsActAsOneAndBothDirectionsGoLeftAsTheKeysDo)

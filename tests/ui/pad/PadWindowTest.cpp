@@ -208,6 +208,24 @@ TEST_F(PadWindowTest, ModalWindowsTakeSouthAsEnterAndEastAsEsc)
     }
 }
 
+// Neither the window's construction nor the events let through before its first tick (the
+// opening zoom's among them) open SDL: the reader starts at its first poll.
+TEST(PadWindowStartTest, TheWindowsReaderStartsOnlyAtItsFirstPoll)
+{
+    CSdlForTests sdl;
+    ASSERT_TRUE(sdl.Up()) << SDL_GetError();
+    CVirtualPad pad;
+    QTemporaryDir dir;
+    CAppServices shell{dir.filePath(QStringLiteral("brinefall.conf"))};
+    CMainWindow window{shell, CMainWindow::COptions{false, false, 7u}};
+    window.show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window.Pad().Reader().Started());
+    window.Pad().Poll();
+    ASSERT_TRUE(window.Pad().Reader().Started());
+    EXPECT_EQ(window.Pad().Reader().PadCount(), 1);
+}
+
 TEST_F(PadWindowTest, WhileAnotherWindowIsActiveThePadChangesNothing)
 {
     Click(SDL_CONTROLLER_BUTTON_START);
