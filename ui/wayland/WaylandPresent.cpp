@@ -36,7 +36,9 @@ struct CWaylandPresent::CBuffer {
     std::size_t nSize = 0;
     int nWidth = 0;  // device pixels
     int nHeight = 0;
+    CState* pState = nullptr;
     bool bBusy = false;  // committed and not yet released: the compositor may still read it
+    bool bOnQtQueue = false;  // its release is dispatched by Qt: a frame waits for it
     int nCommit = 0;     // the frame it last went up with
     QRegion stale;       // field pixels where it is behind the latest frame
 
@@ -96,8 +98,10 @@ struct CWaylandPresent::CState {
     int nScale = 0;        // field pixels to surface pixels
     int nBufferScale = 0;  // surface pixels to device pixels
     wl_callback* pFrame = nullptr;  // asked with a frame the compositor has not yet shown
+    bool bFrameOnQtQueue = false;   // its answer is dispatched by Qt
     int nSinceAsked = kFramesPerCallback - 1;  // frames gone up since the one that asked
     QRegion pending;                // changed since the last commit
+    bool bWaitsForBuffer = false;   // pending was held back: a band had no buffer free
 
     ~CState()
     {
@@ -128,7 +132,9 @@ struct CWaylandPresent::CState {
             wl_callback_destroy(pFrame);
             pFrame = nullptr;
         }
+        bFrameOnQtQueue = false;
         nSinceAsked = kFramesPerCallback - 1;
+        bWaitsForBuffer = false;
         // The first band last: the others are its subsurfaces.
         while (!bands.empty()) {
             bands.pop_back();
@@ -158,9 +164,23 @@ struct CWaylandPresent::CState {
     }
     static void OnGlobalRemove(void*, wl_registry*, uint32_t) {}
 
-    static void OnRelease(void* data, wl_buffer*)
+    static void OnRelease(void* data, wl_buffer* buffer)
     {
-        static_cast<CBuffer*>(data)->bBusy = false;
+        auto* b = static_cast<CBuffer*>(data);
+        b->bBusy = false;
+        CState* s = b->pState;
+        const bool fromQt = b->bOnQtQueue;
+        if (fromQt) {
+            wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(buffer), s->pQueue);
+            b->bOnQtQueue = false;
+        }
+        // A frame held back for want of a buffer goes up now: no change may come to put it up
+        // (the pause message stands still).
+        if (s->bWaitsForBuffer && !s->Held() && !s->pending.isEmpty() && !s->bands.empty() &&
+            s->view && !s->pOwner->Commit(s->view(), s->nScale) && fromQt) {
+            // A release that reached our queue before its buffer was moved to Qt's.
+            s->Dispatch();
+        }
     }
 
     static void OnFrameDone(void* data, wl_callback* callback, uint32_t)
@@ -171,11 +191,15 @@ struct CWaylandPresent::CState {
             return;
         }
         s->pFrame = nullptr;
+        const bool fromQt = s->bFrameOnQtQueue;
+        s->bFrameOnQtQueue = false;
         ++s->pOwner->m_nFramesDone;
         // What was held back goes up now, not with the next change, which may be long in
         // coming (the pause message stands still).
-        if (!s->pending.isEmpty() && !s->bands.empty() && s->view) {
-            s->pOwner->Commit(s->view(), s->nScale);
+        if (!s->pending.isEmpty() && !s->bands.empty() && s->view &&
+            !s->pOwner->Commit(s->view(), s->nScale) && fromQt) {
+            // A release that reached our queue before its buffer was moved to Qt's.
+            s->Dispatch();
         }
     }
 
@@ -325,6 +349,7 @@ CWaylandPresent::CBuffer* CWaylandPresent::FreeBuffer(CBand& band, int width, in
     if (!b->pBuffer) {
         return nullptr;
     }
+    b->pState = &s;
     wl_buffer_add_listener(b->pBuffer, &CState::s_bufferListener, b.get());
     // A new buffer holds nothing of the field yet.
     b->stale = rows;
@@ -407,6 +432,7 @@ bool CWaylandPresent::Put(const QRegion& region, int scale, const QPoint& at)
         // dispatched without our next tick.
         if (s.Held() && !s.pending.isEmpty()) {
             wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(s.pFrame), nullptr);
+            s.bFrameOnQtQueue = true;
             // One that reached our queue before the move.
             s.Dispatch();
         }
@@ -415,20 +441,24 @@ bool CWaylandPresent::Put(const QRegion& region, int scale, const QPoint& at)
         }
         return true;
     }
-    Commit(view, scale);
+    if (!Commit(view, scale)) {
+        // A release that reached our queue before its buffer was moved to Qt's.
+        s.Dispatch();
+    }
     if (commitWindow && s.commitWindow) {
         s.commitWindow();
     }
     return true;
 }
 
-void CWaylandPresent::Commit(const QImage& view, int scale)
+bool CWaylandPresent::Commit(const QImage& view, int scale)
 {
     CState& s = *m_state;
     const int pixel = scale * s.nBufferScale;
     const int width = view.width() * pixel;
     // A buffer for each band that changed, or the frame waits for a release.
     std::vector<CBuffer*> chosen(s.bands.size(), nullptr);
+    bool lacking = false;
     for (std::size_t i = 0; i < s.bands.size(); ++i) {
         CBand& band = *s.bands[i];
         const QRect rows = band.Rows(view.width());
@@ -437,8 +467,20 @@ void CWaylandPresent::Commit(const QImage& view, int scale)
         }
         chosen[i] = FreeBuffer(band, width, band.nRows * pixel, rows);
         if (!chosen[i]) {
-            return;
+            // The frame goes up with the releases of the bands that have none: those are left
+            // to Qt's queue, so that they are dispatched without our next tick.
+            lacking = true;
+            for (const auto& b : band.buffers) {
+                if (b->bBusy && !b->bOnQtQueue) {
+                    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(b->pBuffer), nullptr);
+                    b->bOnQtQueue = true;
+                }
+            }
         }
+    }
+    if (lacking) {
+        s.bWaitsForBuffer = true;
+        return false;
     }
     if (m_bMirror && m_mirror.size() != QSize(width, view.height() * pixel)) {
         m_mirror = QImage(width, view.height() * pixel, QImage::Format_RGB32);
@@ -501,6 +543,8 @@ void CWaylandPresent::Commit(const QImage& view, int scale)
     wl_display_flush(s.pDisplay);
     ++m_nCommits;
     s.pending = QRegion();
+    s.bWaitsForBuffer = false;
+    return true;
 }
 
 void CWaylandPresent::Detach()

@@ -68,7 +68,8 @@ private:
     bool Attach(QWindow* window);
     bool Free(const CBuffer& b) const;
     CBuffer* FreeBuffer(CBand& band, int width, int height, const QRect& rows);
-    void Commit(const QImage& view, int scale);
+    // False where a band has no buffer free: the frame then goes up with a release.
+    bool Commit(const QImage& view, int scale);
 
     std::unique_ptr<CState> m_state;
     QImage m_mirror;

@@ -276,6 +276,40 @@ TEST(WaylandPresent, FramesGoUpWhileQtTakesTheWindowForUnexposed)
     EXPECT_TRUE(Same(present->Mirror(), expected)) << FirstDifference(present->Mirror(), expected);
 }
 
+// A frame held back because the compositor still holds every buffer of a band goes up when
+// one is let go, without another tick: paused, nothing else would put it up. The pause
+// message comes and goes in the same rows while the compositor is stopped, so that its bands
+// run out of buffers.
+TEST(WaylandPresent, FrameWaitingForABufferGoesUpWithItsRelease)
+{
+    if (!OnWayland()) {
+        GTEST_SKIP() << "needs a Wayland compositor";
+    }
+    const pid_t compositor = qEnvironmentVariableIntValue("BRINEFALL_COMPOSITOR_PID");
+    ASSERT_GT(compositor, 0) << "run through on_wayland.sh, which names its compositor";
+    CPlaying playing(11u);
+    ASSERT_NO_FATAL_FAILURE(StartPlaying(playing));
+    CMainWindow& window = playing.window;
+    CWaylandPresent* present = playing.present;
+    ASSERT_TRUE(AwaitReady(*present));
+    int commits = 0;
+    {
+        CStoppedCompositor stopped(compositor);
+        ASSERT_TRUE(stopped.Stopped());
+        for (int i = 0; i < 7; ++i) {
+            window.OnCommand(ID_GAME_PAUSE);
+            window.World().m_nSubsSpawned = 0;
+            window.OnTimer();
+        }
+        ASSERT_TRUE(window.Host().HasWindowTexts()) << "paused, the message up";
+        commits = present->Commits();
+    }
+    const QImage expected = Scaled(window.Host().WindowImage(), present->BufferScale());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Same(present->Mirror(), expected); }, kWaitMilliseconds))
+        << FirstDifference(present->Mirror(), expected);
+    EXPECT_GT(present->Commits(), commits);
+}
+
 // Where the window's field is on the screen, the top-left corner of the first place in shot
 // that holds image's pixels, row by row; none where no place does.
 std::optional<QPoint> Find(const QImage& shot, const QImage& image)
