@@ -1,9 +1,8 @@
 // The present path on a real X server: one tick of a busy game and its way onto the screen,
-// measured until the server has carried it out (median and 99th percentile of the ticks). Run it with run.sh, which gives it a private
+// measured until the server has carried it out. Run it with run.sh, which gives it a private
 // X server; with that server's pid in BRINEFALL_BENCH_XPID it also reports the server's CPU.
 #include "ui/window/MainWindow.h"
 #include "ui/window/ShellServices.h"
-#include "ui/x11/X11Present.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -14,7 +13,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -23,7 +21,6 @@
 #include <random>
 #include <sstream>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -50,14 +47,12 @@ long long ProcessTicks(const std::string& pid)
     return user + system;
 }
 
-// Round trips: every request sent before them, on Qt's connection and on the presenter's, has
-// been carried out by the server.
+// A round trip: every request sent before it has been carried out by the server.
 void Sync()
 {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* c = x11->connection();
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-    CX11Present::Sync();
 }
 
 void BM_PresentTick(benchmark::State& state)
@@ -85,10 +80,7 @@ void BM_PresentTick(benchmark::State& state)
     const QByteArray xpid = qgetenv("BRINEFALL_BENCH_XPID");
     const long long server0 = xpid.isEmpty() ? -1 : ProcessTicks(xpid.toStdString());
     long long frames = 0;
-    std::vector<double> samples;
-    samples.reserve(100000);
     for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
         // A game kept busy: charges, steering, now and then a strike on the whole field.
         if (!world.m_bPlaying) {
             window.OnCommand(ID_GAME_START);
@@ -103,14 +95,7 @@ void BM_PresentTick(benchmark::State& state)
         window.OnTimer();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         Sync();
-        samples.push_back(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
         ++frames;
-    }
-    std::sort(samples.begin(), samples.end());
-    if (!samples.empty()) {
-        state.counters["p50_us"] = samples[samples.size() / 2] * 1e6;
-        state.counters["p99_us"] = samples[samples.size() * 99 / 100] * 1e6;
     }
     if (server0 >= 0 && frames > 0) {
         const double ticks = static_cast<double>(ProcessTicks(xpid.toStdString()) - server0);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -446,83 +447,37 @@ QRegion CQtGameHost::CopyChangedToShown()
     }
     // What the last frame drew and this one did not is background again.
     RestoreDeferred();
-    // Only the touched pixels can differ from the shown frame. An object that moved a little
-    // touched its old place and its new one, mostly the same pixels: each row's touched spans
-    // are merged first, so every pixel is looked at once.
-    std::vector<int>& first = m_rowFirst;
-    first.assign(kHeight + 1, 0);
-    for (const QRect& r : m_touched) {
-        for (int y = r.top(); y <= r.bottom(); ++y) {
-            ++first[static_cast<std::size_t>(y) + 1];
-        }
-    }
-    for (int y = 0; y < kHeight; ++y) {
-        first[static_cast<std::size_t>(y) + 1] += first[static_cast<std::size_t>(y)];
-    }
-    m_rowSpans.resize(static_cast<std::size_t>(first[kHeight]));
-    {
-        std::vector<int>& next = m_rowNext;
-        next.assign(first.begin(), first.end() - 1);
-        for (const QRect& r : m_touched) {
-            for (int y = r.top(); y <= r.bottom(); ++y) {
-                m_rowSpans[static_cast<std::size_t>(next[static_cast<std::size_t>(y)]++)] = {
-                    r.left(), r.right() + 1};
-            }
-        }
-    }
-    m_touched.clear();
-
-    // Only spans that really differ are copied and shown: a status line drawn again with the
-    // same texts, or an object that did not move, costs the window nothing. Rows with the same
-    // changed spans make one band of the region.
-    std::vector<QRect>& bands = m_changedRects;
-    bands.clear();
-    std::size_t bandStart = 0;  // the first rectangle of the band being grown
+    // Only rows that really differ are copied and shown: a status line drawn again with the
+    // same texts, or an object that did not move, costs the window nothing.
+    // What stood still was restored and drawn again in the same place: look at it once.
+    std::sort(m_touched.begin(), m_touched.end(), [](const QRect& a, const QRect& b) {
+        return std::make_tuple(a.top(), a.left(), a.bottom(), a.right()) <
+               std::make_tuple(b.top(), b.left(), b.bottom(), b.right());
+    });
+    m_touched.erase(std::unique(m_touched.begin(), m_touched.end()), m_touched.end());
+    QRegion changed;
     const int stride = m_frame.bytesPerLine() / 4;
     const QRgb* frame = reinterpret_cast<const QRgb*>(m_frame.constBits());
     QRgb* shown = reinterpret_cast<QRgb*>(m_shown.bits());
-    std::vector<CSpan>& row = m_rowChanged;
-    for (int y = 0; y < kHeight; ++y) {
-        const auto begin = m_rowSpans.begin() + first[static_cast<std::size_t>(y)];
-        const auto end = m_rowSpans.begin() + first[static_cast<std::size_t>(y) + 1];
-        row.clear();
-        if (begin != end) {
-            std::sort(begin, end, [](const CSpan& a, const CSpan& b) { return a.nX0 < b.nX0; });
-            const std::size_t at = static_cast<std::size_t>(y) * stride;
-            for (auto s = begin; s != end;) {
-                CSpan merged = *s;
-                for (++s; s != end && s->nX0 <= merged.nX1; ++s) {
-                    merged.nX1 = std::max(merged.nX1, s->nX1);
+    for (const QRect& r : m_touched) {
+        const std::size_t bytes = static_cast<std::size_t>(r.width()) * 4;
+        int first = -1;
+        int last = -1;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const std::size_t at = static_cast<std::size_t>(y) * stride + r.left();
+            if (std::memcmp(shown + at, frame + at, bytes) != 0) {
+                std::memcpy(shown + at, frame + at, bytes);
+                if (first < 0) {
+                    first = y;
                 }
-                const std::size_t bytes = static_cast<std::size_t>(merged.nX1 - merged.nX0) * 4;
-                if (std::memcmp(shown + at + merged.nX0, frame + at + merged.nX0, bytes) != 0) {
-                    std::memcpy(shown + at + merged.nX0, frame + at + merged.nX0, bytes);
-                    // Merged spans never touch: as a region's band they need no joining.
-                    row.push_back(merged);
-                }
+                last = y;
             }
         }
-        // The band above goes on if this row changed exactly its spans.
-        const bool same = bandStart < bands.size() && bands.back().bottom() == y - 1 &&
-                          bands.size() - bandStart == row.size() &&
-                          std::equal(row.begin(), row.end(),
-                                     bands.begin() + static_cast<std::ptrdiff_t>(bandStart),
-                                     [](const CSpan& s, const QRect& r) {
-                                         return s.nX0 == r.left() && s.nX1 == r.right() + 1;
-                                     });
-        if (same) {
-            for (std::size_t i = bandStart; i < bands.size(); ++i) {
-                bands[i].setBottom(y);
-            }
-        } else {
-            bandStart = bands.size();
-            for (const CSpan& s : row) {
-                bands.emplace_back(s.nX0, y, s.nX1 - s.nX0, 1);
-            }
+        if (first >= 0) {
+            changed += QRect(r.left(), first, r.width(), last - first + 1);
         }
     }
-    QRegion changed;
-    changed.setRects(bands.data(), static_cast<int>(bands.size()));
+    m_touched.clear();
     return changed;
 }
 

@@ -131,15 +131,5 @@ private:
     int m_nDeferred = 0;
     // Where the frame may differ from the shown frame: drawn or restored since the last show.
     std::vector<QRect> m_touched;
-    // Scratch of the show: the touched spans of each row, and what changed.
-    struct CSpan {
-        int nX0;
-        int nX1;  // one past the last pixel
-    };
-    std::vector<CSpan> m_rowSpans;
-    std::vector<int> m_rowFirst;  // where each row's spans begin in m_rowSpans
-    std::vector<int> m_rowNext;
-    std::vector<CSpan> m_rowChanged;
-    std::vector<QRect> m_changedRects;
     bool m_bFullFrame = false;
 };

@@ -1,7 +1,5 @@
 #include "ui/x11/X11Frame.h"
 
-#include "ui/x11/Xcb.h"
-
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -18,8 +16,24 @@
 
 namespace {
 
-using xcbutil::Atom;
-using xcbutil::CReply;
+struct CFree {
+    void operator()(void* p) const { std::free(p); }
+};
+template <class T>
+using CReply = std::unique_ptr<T, CFree>;
+
+xcb_connection_t* Connection()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t Atom(xcb_connection_t* c, const char* name)
+{
+    CReply<xcb_intern_atom_reply_t> r(xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
+    return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
 
 xcb_window_t Root(xcb_connection_t* c)
 {
@@ -78,7 +92,7 @@ protected:
 
 void ApplyFrameHints(QWidget* window)
 {
-    xcb_connection_t* c = xcbutil::QtConnection();
+    xcb_connection_t* c = Connection();
     if (!c || !window || !WantsHints(window)) {
         return;
     }
@@ -119,7 +133,7 @@ void ApplyFrameHints(QWidget* window)
 void ApplyFrameHintsToEveryWindow()
 {
     static CHintFilter* s_filter = nullptr;
-    if (!s_filter && QCoreApplication::instance() && xcbutil::QtConnection()) {
+    if (!s_filter && QCoreApplication::instance() && Connection()) {
         s_filter = new CHintFilter(QCoreApplication::instance());
         QCoreApplication::instance()->installEventFilter(s_filter);
     }
@@ -127,7 +141,7 @@ void ApplyFrameHintsToEveryWindow()
 
 std::optional<QMargins> RequestFrameExtents(QWidget* window, int nWaitMs)
 {
-    xcb_connection_t* c = xcbutil::QtConnection();
+    xcb_connection_t* c = Connection();
     if (!c || !window) {
         return std::nullopt;
     }

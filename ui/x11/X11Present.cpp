@@ -1,7 +1,5 @@
 #include "ui/x11/X11Present.h"
 
-#include "ui/x11/Xcb.h"
-
 #include "ui/render/ScaledCopy.h"
 
 #include <QGuiApplication>
@@ -22,109 +20,8 @@ namespace {
 // Shared memory per buffer for a field shown at 1x; a frame that changed more goes out in
 // several fills.
 const int kBufferBytes = 256 * 1024;
-// Pixels per put request where they travel in the requests: well below any server's limit, and
-// as much as the connection sends at once.
-const std::size_t kRequestBytes = 16 * 1024;
-// Pieces of a frame are put as one where that puts at most this many pixels more.
-const long kSlackPixels = 512;
-// Puts in the requests between two looks at what the server answered (only errors come).
-const int kPutsBetweenReads = 256;
-
-using xcbutil::Atom;
-using xcbutil::CReply;
-using xcbutil::QtConnection;
-
-void RoundTrip(xcb_connection_t* c)
-{
-    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-}
-
-// The connection the presenters of the program put over, shared while any of them lives.
-struct CLink {
-    xcb_connection_t* pConnection = nullptr;
-    bool bOwn = false;
-    bool bSharedMemory = false;  // the server attaches our segments
-
-    CLink() = default;
-    CLink(const CLink&) = delete;
-    CLink& operator=(const CLink&) = delete;
-    ~CLink()
-    {
-        if (bOwn) {
-            xcb_disconnect(pConnection);
-        }
-    }
-
-    // Only the server's errors arrive on our own connection; they are dropped unread. On
-    // Qt's, everything that arrives is Qt's.
-    void DropQueued()
-    {
-        if (bOwn) {
-            while (xcb_generic_event_t* e = xcb_poll_for_queued_event(pConnection)) {
-                std::free(e);
-            }
-        }
-    }
-    void ReadAndDrop()
-    {
-        if (bOwn) {
-            while (xcb_generic_event_t* e = xcb_poll_for_event(pConnection)) {
-                std::free(e);
-            }
-        }
-    }
-};
-
-std::weak_ptr<CLink>& SharedLink()
-{
-    static std::weak_ptr<CLink> s_link;
-    return s_link;
-}
-
-// Whether c reaches the server on which Qt's connection holds window: a property written
-// there over Qt's connection is read back, and removed, over c. DISPLAY may name another
-// server than the one Qt was told to open.
-bool SameServer(xcb_connection_t* qt, xcb_connection_t* c, xcb_window_t window)
-{
-    static const char kName[] = "_BRINEFALL_PRESENT_LINK";
-    const xcb_atom_t atom = Atom(qt, kName);
-    if (atom == XCB_ATOM_NONE) {
-        return false;
-    }
-    // Unique among the server's clients while we are connected.
-    const uint32_t token = xcb_get_setup(c)->resource_id_base;
-    xcb_change_property(qt, XCB_PROP_MODE_REPLACE, window, atom, XCB_ATOM_CARDINAL, 32, 1,
-                        &token);
-    RoundTrip(qt);
-    const xcb_atom_t mine = Atom(c, kName);
-    if (mine == XCB_ATOM_NONE) {
-        return false;
-    }
-    CReply<xcb_get_property_reply_t> r(xcb_get_property_reply(
-        c, xcb_get_property(c, 1, window, mine, XCB_ATOM_CARDINAL, 0, 1), nullptr));
-    return r && r->format == 32 && xcb_get_property_value_length(r.get()) == 4 &&
-           *static_cast<const uint32_t*>(xcb_get_property_value(r.get())) == token;
-}
-
-std::shared_ptr<CLink> OpenLink(xcb_connection_t* qt, xcb_window_t window)
-{
-    if (std::shared_ptr<CLink> link = SharedLink().lock()) {
-        return link;
-    }
-    auto link = std::make_shared<CLink>();
-    xcb_connection_t* own = xcb_connect(nullptr, nullptr);
-    if (!xcb_connection_has_error(own) && SameServer(qt, own, window)) {
-        link->pConnection = own;
-        link->bOwn = true;
-    } else {
-        xcb_disconnect(own);
-        link->pConnection = qt;
-    }
-    const xcb_query_extension_reply_t* shm = xcb_get_extension_data(link->pConnection, &xcb_shm_id);
-    link->bSharedMemory = shm && shm->present;
-    SharedLink() = link;
-    return link;
-}
+// Frames that changed up to this much go in plain requests, well below any server's limit.
+const std::size_t kInRequestBytes = 64 * 1024;
 
 struct CBuffer {
     int nShmId = -1;
@@ -164,7 +61,6 @@ bool ZPixmapIs32Bits(const xcb_setup_t* setup, int depth)
 }  // namespace
 
 struct CX11Present::CState {
-    std::shared_ptr<CLink> link;
     xcb_connection_t* pConnection = nullptr;
     xcb_window_t window = 0;
     xcb_gcontext_t gc = 0;
@@ -180,8 +76,6 @@ struct CX11Present::CState {
     int nShelfHeight = 0;
     int nShelfX = 0;
     std::vector<quint32> staging;
-    std::vector<QRect> boxes;
-    int nPutsUnread = 0;
 
     void Begin()
     {
@@ -214,11 +108,8 @@ struct CX11Present::CState {
     void AwaitFence(CBuffer& b)
     {
         if (b.bFenced) {
-            // Sent a frame ago: the reply has long arrived, and reading it costs no wait.
             std::free(xcb_get_input_focus_reply(pConnection, b.fence, nullptr));
             b.bFenced = false;
-            link->DropQueued();
-            nPutsUnread = 0;
         }
     }
 
@@ -284,16 +175,19 @@ CX11Present::~CX11Present() = default;
 
 std::unique_ptr<CX11Present> CX11Present::Create(unsigned long window)
 {
-    xcb_connection_t* qt = QtConnection();
-    if (!qt || !window) {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->connection() || !window) {
         return nullptr;
     }
-    const auto id = static_cast<xcb_window_t>(window);
-    std::shared_ptr<CLink> link = OpenLink(qt, id);
-    xcb_connection_t* c = link->pConnection;
+    xcb_connection_t* c = x11->connection();
+    const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_shm_id);
+    if (!ext || !ext->present) {
+        return nullptr;
+    }
     xcb_get_window_attributes_reply_t* attributes =
-        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr);
-    xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr);
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
     bool fits = false;
     int depth = 0;
     if (attributes && geometry) {
@@ -312,38 +206,17 @@ std::unique_ptr<CX11Present> CX11Present::Create(unsigned long window)
         return nullptr;
     }
     auto state = std::make_unique<CState>();
-    state->link = std::move(link);
     state->pConnection = c;
-    state->window = id;
+    state->window = static_cast<xcb_window_t>(window);
     state->nDepth = depth;
     state->gc = xcb_generate_id(c);
-    // No GraphicsExpose or NoExpose events: nobody waits for them.
+    // No GraphicsExpose or NoExpose events for the toolkit to puzzle over.
     const uint32_t noExposures = 0;
     xcb_create_gc(c, state->gc, state->window, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
-    if (state->link->bSharedMemory && !state->Allocate(500, kBufferBytes / (500 * 4))) {
-        // A remote server cannot attach our memory.
-        state->link->bSharedMemory = false;
+    if (!state->Allocate(500, kBufferBytes / (500 * 4))) {
+        return nullptr;
     }
-    state->link->DropQueued();
     return std::unique_ptr<CX11Present>(new CX11Present(std::move(state)));
-}
-
-bool CX11Present::SharesMemory() const
-{
-    return m_state->link->bSharedMemory;
-}
-
-bool CX11Present::OwnConnection() const
-{
-    return m_state->link->bOwn;
-}
-
-void CX11Present::Sync()
-{
-    if (std::shared_ptr<CLink> link = SharedLink().lock()) {
-        RoundTrip(link->pConnection);
-        link->DropQueued();
-    }
 }
 
 void CX11Present::Put(const QImage& view, const QRegion& region, int scale)
@@ -378,55 +251,20 @@ void CX11Present::PutInto(unsigned int drawable, const QImage& view, const QRegi
                           int scale)
 {
     CState& s = *m_state;
-    if (xcb_connection_has_error(s.pConnection)) {
+    if (PutInRequests(drawable, view, region, scale)) {
         return;
     }
-    // Pieces close together go as one put: the server's work is mostly per request, and the
-    // pixels between them are the view's all the same.
-    std::vector<QRect>& boxes = s.boxes;
-    boxes.clear();
-    for (const QRect& part : region) {
-        const QRect r = part & view.rect();
-        if (r.isEmpty()) {
-            continue;
-        }
-        const auto area = [](const QRect& a) { return static_cast<long>(a.width()) * a.height(); };
-        const auto near = std::find_if(boxes.begin(), boxes.end(), [&](const QRect& b) {
-            return area(b | r) <= area(b) + area(r) + kSlackPixels;
-        });
-        if (near != boxes.end()) {
-            *near |= r;
-        } else {
-            boxes.push_back(r);
-        }
-    }
-    // Even a frame that changed little costs less through shared memory than through the
-    // socket, and the answer it needs arrives on a connection nobody else waits on.
-    if (s.link->bSharedMemory) {
-        PutShared(drawable, view, boxes, scale);
-    } else {
-        PutInRequests(drawable, view, boxes, scale);
-    }
-    xcb_flush(s.pConnection);
-}
-
-void CX11Present::PutShared(unsigned int drawable, const QImage& view,
-                            const std::vector<QRect>& pieces, int scale)
-{
-    CState& s = *m_state;
     const int width = view.width() * scale;
     // At least one shelf as tall as a scaled row of the field.
     const int rows = std::max(scale, kBufferBytes * scale * scale / (width * 4));
     if ((width != s.nWidth || rows != s.nHeight) && !s.Allocate(width, rows)) {
-        s.link->bSharedMemory = false;
-        PutInRequests(drawable, view, pieces, scale);
         return;
     }
     // Field rows per piece: a rectangle taller than the buffer goes in strips.
     const int stripRows = rows / scale;
     const QRect bounds = view.rect();
     s.Begin();
-    for (const QRect& part : pieces) {
+    for (const QRect& part : region) {
         const QRect clipped = part & bounds;
         for (int top = clipped.top(); top <= clipped.bottom(); top += stripRows) {
             const QRect r(clipped.left(), top, clipped.width(),
@@ -457,47 +295,39 @@ void CX11Present::PutShared(unsigned int drawable, const QImage& view,
         }
     }
     s.Finish();
+    xcb_flush(s.pConnection);
 }
 
-void CX11Present::PutInRequests(unsigned int drawable, const QImage& view,
-                                const std::vector<QRect>& pieces, int scale)
+bool CX11Present::PutInRequests(unsigned int drawable, const QImage& view, const QRegion& region,
+                                int scale)
 {
+    // A frame that changed little costs less sent in the requests themselves: no buffer to
+    // fence, and no reply that wakes the toolkit's event thread every frame.
     CState& s = *m_state;
     const QRect bounds = view.rect();
-    for (const QRect& part : pieces) {
-        const QRect clipped = part & bounds;
-        if (clipped.isEmpty()) {
+    std::size_t bytes = 0;
+    for (const QRect& part : region) {
+        const QRect r = part & bounds;
+        bytes += static_cast<std::size_t>(r.width()) * r.height() * 4 * scale * scale;
+    }
+    if (bytes > kInRequestBytes) {
+        return false;
+    }
+    for (const QRect& part : region) {
+        const QRect r = part & bounds;
+        if (r.isEmpty()) {
             continue;
         }
-        const int w = clipped.width() * scale;
-        const std::size_t rowBytes = static_cast<std::size_t>(w) * 4;
-        // Scaled rows are made a strip of field rows at a time and sent a request's worth of
-        // device rows at a time.
-        const int stripRows =
-            std::max<int>(1, static_cast<int>(kRequestBytes / (rowBytes * scale)));
-        const int requestRows = std::max<int>(1, static_cast<int>(kRequestBytes / rowBytes));
-        for (int top = clipped.top(); top <= clipped.bottom(); top += stripRows) {
-            const QRect r(clipped.left(), top, clipped.width(),
-                          std::min(stripRows, clipped.bottom() - top + 1));
-            const int h = r.height() * scale;
-            s.staging.resize(static_cast<std::size_t>(w) * h);
-            CopyScaled(view, r, scale, s.staging.data(), w);
-            for (int y = 0; y < h; y += requestRows) {
-                const int n = std::min(requestRows, h - y);
-                xcb_put_image(s.pConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, s.gc,
-                              static_cast<uint16_t>(w), static_cast<uint16_t>(n),
-                              static_cast<int16_t>(r.left() * scale),
-                              static_cast<int16_t>(r.top() * scale + y), 0,
-                              static_cast<uint8_t>(s.nDepth),
-                              static_cast<uint32_t>(rowBytes * n),
-                              reinterpret_cast<const uint8_t*>(s.staging.data() +
-                                                               static_cast<std::size_t>(y) * w));
-            }
-        }
+        const int w = r.width() * scale;
+        const int h = r.height() * scale;
+        s.staging.resize(static_cast<std::size_t>(w) * h);
+        CopyScaled(view, r, scale, s.staging.data(), w);
+        xcb_put_image(s.pConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, s.gc,
+                      static_cast<uint16_t>(w), static_cast<uint16_t>(h),
+                      static_cast<int16_t>(r.left() * scale), static_cast<int16_t>(r.top() * scale),
+                      0, static_cast<uint8_t>(s.nDepth), static_cast<uint32_t>(s.staging.size() * 4),
+                      reinterpret_cast<const uint8_t*>(s.staging.data()));
     }
-    // Nothing else would read what the server sends back (only errors, if anything).
-    if (++s.nPutsUnread >= kPutsBetweenReads) {
-        s.nPutsUnread = 0;
-        s.link->ReadAndDrop();
-    }
+    xcb_flush(s.pConnection);
+    return true;
 }

@@ -1,32 +1,26 @@
 // Puts the play field straight into its own X window: only the changed rectangles travel, and
-// no frame waits for the server. The pixels go through shared memory where the server offers
-// it, where two buffers take turns, and a buffer is written again only after the server has
-// answered a request sent behind its last put, so it never changes while the server still
-// reads it; elsewhere they go in the requests themselves.
-//
-// The puts go over a connection of the presenter's own, so that the server's answers wake no
-// thread of the toolkit; where no second connection reaches the window's server, over Qt's.
+// no frame waits for the server. A frame that changed little goes in the requests; more goes
+// through shared memory, where two buffers take turns, and a buffer is written again only
+// after the server has answered a request sent behind its last put, so it never changes while
+// the server still reads it.
 #pragma once
 
 #include <QImage>
-#include <QRect>
 #include <QRegion>
 
 #include <memory>
-#include <vector>
 
 class CX11Present {
 public:
-    // Null where the window is not on an X server, or its visual is not 24-bit true colour
-    // laid out as a 32-bit RGB image.
+    // Null where the window is not on an X server with shared memory, or its visual is not
+    // 24-bit true colour laid out as a 32-bit RGB image.
     static std::unique_ptr<CX11Present> Create(unsigned long window);
     ~CX11Present();
     CX11Present(const CX11Present&) = delete;
     CX11Present& operator=(const CX11Present&) = delete;
 
     // Puts region (field coordinates) of view, each pixel as scale x scale, at the window's
-    // origin. view is 32-bit RGB, and outside region what the window shows already: pixels
-    // between pieces close together may go along.
+    // origin. view is 32-bit RGB.
     void Put(const QImage& view, const QRegion& region, int scale);
 
     // While a picture stands still (the pause), the server keeps a copy of it as the window's
@@ -35,19 +29,9 @@ public:
     void HoldAsBackground(const QImage& view, int scale);
     void DropBackground();
 
-    // Whether the pixels go through shared memory, and over a connection of our own.
-    bool SharesMemory() const;
-    bool OwnConnection() const;
-
-    // Returns once the server has carried out every put made so far by any presenter: for
-    // whoever reads the screen back over another connection.
-    static void Sync();
-
 private:
-    void PutInRequests(unsigned int drawable, const QImage& view, const std::vector<QRect>& pieces,
+    bool PutInRequests(unsigned int drawable, const QImage& view, const QRegion& region,
                        int scale);
-    void PutShared(unsigned int drawable, const QImage& view, const std::vector<QRect>& pieces,
-                   int scale);
     void PutInto(unsigned int drawable, const QImage& view, const QRegion& region, int scale);
 
     struct CState;
