@@ -25,24 +25,23 @@ shot() { import -window "$wid" "$work/$1.png" || fail "screenshot $1"; }
 row() { convert "$work/$1.png" -crop "500x1+0+$2" -depth 8 txt:- |
         awk -F'[(),:]' 'NR > 1 { printf "%d %d %d %d\n", $1, $4, $5, $6 }'; }
 
-# The play field starts with the sky's first row, cyan, below the menu bar; it is there once
-# the window has painted.
-top=""
-for _ in $(seq 100); do
-    shot start
-    top=$(field_top "$work/start.png")
-    [[ -n $top ]] && break
-    sleep 0.1
-done
-[[ -n $top ]] || fail "no play field in the window"
-
 # Left end of the ship on its middle row: the first pixel that is not the sky there.
 ship_x() {
     local y=$((top + 43))
     row "$1" "$y" |
         awk -v sky=$((4 * 43)) '!($2 == sky && $3 == 255 && $4 == 255) { print $1; exit }'
 }
-x0=$(ship_x start)
+# The play field starts with the sky's first row, cyan, below the menu bar. The window can
+# show its sky a moment before the world's first frame is up: the ship is waited for too.
+top="" x0=""
+for _ in $(seq 100); do
+    shot start
+    top=$(field_top "$work/start.png")
+    [[ -n $top ]] && x0=$(ship_x start)
+    [[ -n $x0 ]] && break
+    sleep 0.1
+done
+[[ -n $top ]] || fail "no play field in the window"
 [[ -n $x0 ]] || fail "no ship before the game"
 
 # Keys arrive in order, so the game has started before the arrow goes down; the arrow is held
