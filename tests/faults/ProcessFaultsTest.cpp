@@ -176,13 +176,20 @@ TEST(WholeGame, StartsAndKeepsRunningWithoutSoundDeviceOrFonts)
     env.insert("QT_QPA_FONTDIR", dir.path());
     env.insert("PULSE_SERVER", "unix:" + dir.filePath("no-such-socket"));
     env.insert("PIPEWIRE_REMOTE", dir.filePath("no-such-socket"));
+    env.insert("BRINEFALL_TEST_TICKS", "50");
 
     QProcess game;
     game.setProcessEnvironment(env);
     game.start(QStringLiteral(BRINEFALL_GAME), {QStringLiteral("--seed"), QStringLiteral("1")});
     ASSERT_TRUE(game.waitForStarted(10000));
-    // Some seconds of ticks with the status line's and banner's texts, then it is still up.
-    EXPECT_FALSE(game.waitForFinished(3000)) << game.readAllStandardError().toStdString();
+    // A hundred ticks that drew the status line's and banner's texts, then it is still up.
+    std::string out;
+    while (out.find("ticks 100\n") == std::string::npos && game.waitForReadyRead(60000)) {
+        out += game.readAllStandardOutput().toStdString();
+    }
+    ASSERT_NE(out.find("ticks 100\n"), std::string::npos)
+        << out << game.readAllStandardError().toStdString();
+    EXPECT_EQ(out.rfind("ticks 50\nticks 100\n", 0), 0u) << out;
     EXPECT_EQ(game.state(), QProcess::Running);
     game.kill();
     game.waitForFinished(10000);
