@@ -185,6 +185,17 @@ bool CGameApp::InitInstance()
         Keep(s);
     });
     WindowMade();
+    // Test-only, off unless set: "ticks <n>" on standard output after every BRINEFALL_TEST_TICKS
+    // ticks that ran the world (and so drew its texts), for a test that has no screen to look at.
+    if (const int every = qEnvironmentVariableIntValue("BRINEFALL_TEST_TICKS"); every > 0) {
+        QObject::connect(&m_window->GameTimer(), &QTimer::timeout, m_window.get(),
+                         [w = m_window.get(), every, n = 0]() mutable {
+                             if (w->World().m_nPauseState != 1 && ++n % every == 0) {
+                                 std::printf("ticks %d\n", n);
+                                 std::fflush(stdout);
+                             }
+                         });
+    }
     m_window->show();
     ApplySettings(m_settings, m_window.get(), nullptr);
     return true;

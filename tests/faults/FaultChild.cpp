@@ -2,7 +2,9 @@
 //   enter <profile> <name> <points> hold|close   a game over with a qualifying result, the name
 //                                                typed; "hold" prints "shown" once the honor roll
 //                                                shows and waits there to be killed
-//   race <profile> <go-file> <name> <points>...  once go-file exists, enters and saves each result
+//   race <profile> <gate> <name> <points>...     prints "ready" with the FIFO gate open, and
+//                                                once its writer closes enters and saves each
+//                                                result
 //   churn <profile> <name> <first-points>        enters and saves ever higher results, printing
 //                                                "saved <points>" after each save that held
 #include "ModalAnswers.h"
@@ -11,7 +13,6 @@
 #include "honor/HonorStore.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -20,6 +21,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -69,13 +73,22 @@ int Race(int argc, char** argv)
     CGameHost host;
     CGameWorld world(host);
     services.LoadHonorRoll(world);
-    const QString go = QString::fromLocal8Bit(argv[3]);
-    for (int waited = 0; !QFileInfo::exists(go); ++waited) {
-        if (waited > 20000) {
-            return 4;
-        }
-        QThread::usleep(500);
+    // Every run waits on the same FIFO and the parent's one close lets them all go at once; a
+    // parent that never closes it kills the run.
+    ::alarm(60);
+    const int gate = ::open(argv[3], O_RDONLY | O_CLOEXEC);
+    if (gate < 0) {
+        return 4;
     }
+    std::printf("ready\n");
+    std::fflush(stdout);
+    char byte;
+    const ssize_t got = ::read(gate, &byte, 1);  // nothing is written: only the end comes
+    ::close(gate);
+    if (got != 0) {
+        return 4;
+    }
+    ::alarm(0);
     for (int a = 5; a < argc; ++a) {
         const int points = std::atoi(argv[a]);
         const int r = FindHonorPlace(services.m_pHonorRoll, points);

@@ -14,7 +14,12 @@
 #include <csignal>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -24,6 +29,36 @@ QString Child() { return QStringLiteral(BRINEFALL_FAULT_CHILD); }
 struct CNextStart {
     explicit CNextStart(const QString& profile) { CHonorStore(profile).Load(roll); }
     CHonorRoll roll;
+};
+
+// A FIFO that racing runs wait on: its one writer's close ends every wait at the same moment.
+class CGate {
+public:
+    explicit CGate(QString path) : m_path(std::move(path))
+    {
+        const QByteArray name = QFile::encodeName(m_path);
+        // Opened for reading too, so that neither this open nor the runs' wait for the other end.
+        if (::mkfifo(name.constData(), 0600) == 0) {
+            m_fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+        }
+    }
+    ~CGate() { Release(); }
+    CGate(const CGate&) = delete;
+    CGate& operator=(const CGate&) = delete;
+
+    bool Made() const { return m_fd >= 0; }
+    const QString& Path() const { return m_path; }
+    void Release()
+    {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+
+private:
+    QString m_path;
+    int m_fd = -1;
 };
 
 }  // namespace
@@ -55,7 +90,8 @@ TEST(KilledRun, ResultEnteredJustBeforeAKillIsThereAtTheNextStart)
 
 TEST(RacingRuns, RunsSavingAtOnceLoseNoRow)
 {
-    // Every run enters its results at the same moment: the ten best of all are kept.
+    // Every run enters its results at the same moment, all let go together once all of them
+    // wait: the ten best of all are kept.
     const struct {
         int runs, results;
     } cases[] = {{5, 2}, {16, 1}, {20, 1}};
@@ -64,11 +100,12 @@ TEST(RacingRuns, RunsSavingAtOnceLoseNoRow)
             SCOPED_TRACE(testing::Message() << c.runs << " runs, round " << round);
             QTemporaryDir dir;
             const QString profile = dir.filePath(QStringLiteral("brinefall.conf"));
-            const QString go = dir.filePath(QStringLiteral("go"));
+            CGate gate(dir.filePath(QStringLiteral("gate")));
+            ASSERT_TRUE(gate.Made());
             std::vector<std::unique_ptr<QProcess>> children;
             std::vector<int> expected;
             for (int r = 0; r < c.runs; ++r) {
-                QStringList args{"race", profile, go, QStringLiteral("run%1").arg(r)};
+                QStringList args{"race", profile, gate.Path(), QStringLiteral("run%1").arg(r)};
                 for (int k = 0; k < c.results; ++k) {
                     expected.push_back(1000 + 10 * r + 5 * k);
                     args << QString::number(expected.back());
@@ -77,9 +114,17 @@ TEST(RacingRuns, RunsSavingAtOnceLoseNoRow)
                 children.back()->start(Child(), args);
                 ASSERT_TRUE(children.back()->waitForStarted(10000));
             }
-            QFile(go).open(QIODevice::WriteOnly);
+            for (auto& child : children) {
+                std::string out;
+                while (out.size() < 6 && child->waitForReadyRead(30000)) {
+                    out += child->readAllStandardOutput().toStdString();
+                }
+                ASSERT_EQ(out, "ready\n") << child->readAllStandardError().toStdString();
+            }
+            gate.Release();
             for (auto& child : children) {
                 ASSERT_TRUE(child->waitForFinished(60000));
+                EXPECT_EQ(child->exitStatus(), QProcess::NormalExit);
                 EXPECT_EQ(child->exitCode(), 0);
                 EXPECT_EQ(child->readAllStandardError().toStdString(), "");
             }
@@ -176,13 +221,20 @@ TEST(WholeGame, StartsAndKeepsRunningWithoutSoundDeviceOrFonts)
     env.insert("QT_QPA_FONTDIR", dir.path());
     env.insert("PULSE_SERVER", "unix:" + dir.filePath("no-such-socket"));
     env.insert("PIPEWIRE_REMOTE", dir.filePath("no-such-socket"));
+    env.insert("BRINEFALL_TEST_TICKS", "50");
 
     QProcess game;
     game.setProcessEnvironment(env);
     game.start(QStringLiteral(BRINEFALL_GAME), {QStringLiteral("--seed"), QStringLiteral("1")});
     ASSERT_TRUE(game.waitForStarted(10000));
-    // Some seconds of ticks with the status line's and banner's texts, then it is still up.
-    EXPECT_FALSE(game.waitForFinished(3000)) << game.readAllStandardError().toStdString();
+    // A hundred ticks that drew the status line's and banner's texts, then it is still up.
+    std::string out;
+    while (out.find("ticks 100\n") == std::string::npos && game.waitForReadyRead(60000)) {
+        out += game.readAllStandardOutput().toStdString();
+    }
+    ASSERT_NE(out.find("ticks 100\n"), std::string::npos)
+        << out << game.readAllStandardError().toStdString();
+    EXPECT_EQ(out.rfind("ticks 50\nticks 100\n", 0), 0u) << out;
     EXPECT_EQ(game.state(), QProcess::Running);
     game.kill();
     game.waitForFinished(10000);
