@@ -1,6 +1,9 @@
 #include "app/FontWarmUp.h"
 
+#include "ui/render/QtGameHost.h"
+
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QStringList>
 
 #include <fontconfig/fontconfig.h>
@@ -19,19 +22,29 @@ CFontWarmUp::CFontWarmUp()
             if (!m_bApplication) {
                 return;
             }
+            const QString menuFont = m_strMenuFont;
             lock.unlock();
             // Qt's font database may be used from any thread and guards itself.
             QFontDatabase::families();
+            // The fonts a family falls back on are kept for every thread; the fonts themselves
+            // each thread opens for itself. Fonts of our own: a QFont's copies share what it
+            // caches. Latin and Han, as in the menu and the field.
+            QFont menu;
+            menu.fromString(menuFont);
+            for (const QFont& font : {menu, CQtGameHost::PlayFieldFont()}) {
+                QFontMetrics(font).horizontalAdvance(QStringLiteral("F2 游戏"));
+            }
         });
     } catch (const std::system_error&) {
         // No thread: the window looks its fonts up itself.
     }
 }
 
-void CFontWarmUp::ApplicationMade()
+void CFontWarmUp::ApplicationMade(const QFont& menuFont)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_bApplication = true;
+    m_strMenuFont = menuFont.toString();
     m_changed.notify_all();
 }
 
