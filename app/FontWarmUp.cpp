@@ -1,7 +1,5 @@
 #include "app/FontWarmUp.h"
 
-#include "ui/render/QtGameHost.h"
-
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QStringList>
@@ -26,14 +24,13 @@ CFontWarmUp::CFontWarmUp()
             lock.unlock();
             // Qt's font database may be used from any thread and guards itself.
             QFontDatabase::families();
-            // The fonts a family falls back on are kept for every thread; the fonts themselves
-            // each thread opens for itself. Fonts of our own: a QFont's copies share what it
-            // caches. Latin and Han, as in the menu and the field.
+            // Finding the fonts that stand in for the menu font's missing characters is most of
+            // what measuring the menu bar costs, and what is found is kept for every thread;
+            // the fonts themselves each thread opens for itself. A font of our own: a QFont's
+            // copies share what it caches. Latin and Han, as in the menu.
             QFont menu;
             menu.fromString(menuFont);
-            for (const QFont& font : {menu, CQtGameHost::PlayFieldFont()}) {
-                QFontMetrics(font).horizontalAdvance(QStringLiteral("F2 游戏"));
-            }
+            QFontMetrics(menu).horizontalAdvance(QStringLiteral("F2 游戏"));
         });
     } catch (const std::system_error&) {
         // No thread: the window looks its fonts up itself.

@@ -22,7 +22,7 @@ public:
     CFontWarmUp& operator=(const CFontWarmUp&) = delete;
 
     // The application object exists: Qt's list of fonts can be filled, and the stand-ins found
-    // for menuFont (the menu bar's) and the play field's font.
+    // for menuFont (the menu bar's).
     void ApplicationMade(const QFont& menuFont);
     // Waits for the thread; before the application object goes. Without ApplicationMade() the
     // thread stops after fontconfig.
