@@ -1,6 +1,7 @@
 #include "app/FontWarmUp.h"
 
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QStringList>
 
 #include <fontconfig/fontconfig.h>
@@ -19,19 +20,28 @@ CFontWarmUp::CFontWarmUp()
             if (!m_bApplication) {
                 return;
             }
+            const QString menuFont = m_strMenuFont;
             lock.unlock();
             // Qt's font database may be used from any thread and guards itself.
             QFontDatabase::families();
+            // Finding the fonts that stand in for the menu font's missing characters is most of
+            // what measuring the menu bar costs, and what is found is kept for every thread;
+            // the fonts themselves each thread opens for itself. A font of our own: a QFont's
+            // copies share what it caches. Latin and Han, as in the menu.
+            QFont menu;
+            menu.fromString(menuFont);
+            QFontMetrics(menu).horizontalAdvance(QStringLiteral("F2 游戏"));
         });
     } catch (const std::system_error&) {
         // No thread: the window looks its fonts up itself.
     }
 }
 
-void CFontWarmUp::ApplicationMade()
+void CFontWarmUp::ApplicationMade(const QFont& menuFont)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_bApplication = true;
+    m_strMenuFont = menuFont.toString();
     m_changed.notify_all();
 }
 

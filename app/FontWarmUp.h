@@ -1,9 +1,13 @@
 // The fonts are looked up before the first window can be sized, its menu bar's height being
-// theirs. Reading fontconfig's configuration and caches and filling Qt's list of fonts take
-// milliseconds that need nothing of the window: a thread of their own does them meanwhile, the
-// first while the application object connects to the display, the second while the window
-// loads its pictures. Both leave their results where the window's own look-ups find them.
+// theirs. Reading fontconfig's configuration and caches, filling Qt's list of fonts and finding
+// the fonts that stand in for the Chinese characters take milliseconds that need nothing of the
+// window: a thread of their own does them meanwhile, the first while the application object
+// connects to the display, the rest while the window is made. All leave their results where
+// the window's own look-ups find them.
 #pragma once
+
+#include <QFont>
+#include <QString>
 
 #include <condition_variable>
 #include <mutex>
@@ -17,8 +21,9 @@ public:
     CFontWarmUp(const CFontWarmUp&) = delete;
     CFontWarmUp& operator=(const CFontWarmUp&) = delete;
 
-    // The application object exists: Qt's list of fonts can be filled.
-    void ApplicationMade();
+    // The application object exists: Qt's list of fonts can be filled, and the stand-ins found
+    // for menuFont (the menu bar's).
+    void ApplicationMade(const QFont& menuFont);
     // Waits for the thread; before the application object goes. Without ApplicationMade() the
     // thread stops after fontconfig.
     void Finish();
@@ -28,5 +33,6 @@ private:
     std::condition_variable m_changed;
     bool m_bApplication = false;
     bool m_bFinishing = false;
+    QString m_strMenuFont;  // as QFont::toString() gives it
     std::thread m_thread;
 };

@@ -38,7 +38,7 @@ void UseUtf8Characters()
 CGameApp::CGameApp(int& argc, char** argv, CAppServices& shell, CStartOptions options)
     : m_app(argc, argv), m_shell(shell), m_options(std::move(options))
 {
-    m_fonts.ApplicationMade();
+    m_fonts.ApplicationMade(QApplication::font("QMenuBar"));
     // After the application object, which sets the locale from the environment; main() has
     // made that UTF-8 already unless the environment names a locale that is not installed.
     UseUtf8Characters();

@@ -4,11 +4,14 @@
 
 #include "ui/render/TextCache.h"
 
+#include <QFile>
+#include <QImageReader>
 #include <QPainter>
 #include <QString>
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
 #include <tuple>
 #include <utility>
 
@@ -53,7 +56,16 @@ const CSheetSource& SheetSource(int sheet)
 // enclosed ones included. A missing or unreadable bitmap gives a null picture.
 QImage MaskedPicture(const QString& path, int width, int height, QRgb transparent)
 {
-    QImage loaded(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return QImage();
+    }
+    // Read as what it is named: guessing the format from the content would first load every
+    // image plugin, and with them their libraries.
+    QImageReader reader(&file, "xpm");
+    reader.setAutoDetectImageFormat(false);
+    // Named .xpm, but another format: read by its content.
+    QImage loaded = reader.canRead() ? reader.read() : QImage(path);
     if (loaded.isNull()) {
         return QImage();
     }
@@ -80,11 +92,19 @@ CQtGameHost::CQtGameHost(const QString& bitmapRoot)
 {
     CreateSurfaces();
     PaintBackground();
-    LoadPictureSheets(bitmapRoot);
+    // Decoding the pictures takes milliseconds the window is better shown in; they are wanted
+    // only with the first frame.
+    try {
+        m_loading = std::async(std::launch::async,
+                               [bitmapRoot] { return LoadPictureSheets(bitmapRoot); });
+    } catch (const std::system_error&) {
+        m_sheets = LoadPictureSheets(bitmapRoot);
+    }
     // Before the first tick the window shows the bare background, and clearing the frame
-    // needs to restore only what was drawn on it.
-    m_shown = m_background.copy();
-    m_frame = m_background.copy();
+    // needs to restore only what was drawn on it. Both share its pixels until the first frame
+    // is drawn.
+    m_shown = m_background;
+    m_frame = m_background;
     m_rowColours.resize(kHeight);
     m_bRowsPlain = true;
     for (int y = 0; y < kHeight; ++y) {
@@ -134,8 +154,6 @@ void CQtGameHost::CreateSurfaces()
     // 32-bit RGB is what the window's backing store holds, so showing a frame is a plain copy.
     m_background = QImage(kWidth, kHeight, QImage::Format_RGB32);
     m_background.fill(Qt::black);
-    m_frame = QImage(kWidth, kHeight, QImage::Format_RGB32);
-    m_frame.fill(Qt::black);
 }
 
 void CQtGameHost::DrawHorizontalRow(int y, QRgb rgb)
@@ -166,15 +184,14 @@ void CQtGameHost::PaintBackground()
     }
 }
 
-void CQtGameHost::LoadPictureSheets(const QString& bitmapRoot)
+CQtGameHost::CSheets CQtGameHost::LoadPictureSheets(const QString& bitmapRoot)
 {
+    CSheets sheets;
     for (int s = 0; s < 7; ++s) {
         const CSheetSource& source = SheetSource(s);
-        CSheet& sheet = m_sheets[s];
+        CSheet& sheet = sheets[static_cast<std::size_t>(s)];
         sheet.nWidth = source.nWidth;
         sheet.nHeight = source.nHeight;
-        sheet.pictures.clear();
-        sheet.spans.clear();
         for (const CPictureSource& p : source.pictures) {
             const QString path = QStringLiteral("%1/%2.xpm").arg(bitmapRoot).arg(p.nId);
             sheet.pictures.push_back(
@@ -182,6 +199,15 @@ void CQtGameHost::LoadPictureSheets(const QString& bitmapRoot)
             sheet.spans.emplace_back(sheet.pictures.back());
         }
     }
+    return sheets;
+}
+
+const CQtGameHost::CSheets& CQtGameHost::Sheets()
+{
+    if (m_loading.valid()) {
+        m_sheets = m_loading.get();
+    }
+    return m_sheets;
 }
 
 void CQtGameHost::Touch(const QRect& r)
@@ -333,7 +359,7 @@ void CQtGameHost::DrawPicture(Sheet sheet, int n, int x, int y)
     if (index < 0 || index >= 7) {
         return;
     }
-    const CSheet& s = m_sheets[index];
+    const CSheet& s = Sheets()[static_cast<std::size_t>(index)];
     if (n < 0 || n >= static_cast<int>(s.pictures.size())) {
         return;
     }

@@ -21,6 +21,8 @@
 #include <QRegion>
 #include <QString>
 
+#include <array>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,7 +34,8 @@ class CQtGameHost : public CSessionCanvas {
 public:
     enum { kWidth = CGameWorld::kFieldWidth, kHeight = CGameWorld::kFieldHeight };
 
-    // Bitmaps are read from <bitmapRoot>/<id>.xpm; the program's own are compiled in.
+    // Bitmaps are read from <bitmapRoot>/<id>.xpm; the program's own are compiled in. They are
+    // decoded on a thread of their own meanwhile: the first picture drawn waits for them.
     explicit CQtGameHost(const QString& bitmapRoot = QStringLiteral(":/bitmaps"));
     ~CQtGameHost() override;
     CQtGameHost(const CQtGameHost&) = delete;
@@ -86,7 +89,10 @@ private:
 
     void CreateSurfaces();
     void PaintBackground();
-    void LoadPictureSheets(const QString& bitmapRoot);
+    using CSheets = std::array<CSheet, 7>;
+    static CSheets LoadPictureSheets(const QString& bitmapRoot);
+    // The sheets, decoded.
+    const CSheets& Sheets();
     // One drawing call of a frame, with what tells whether the next frame repeats it.
     struct CDrawing {
         enum { kOther, kPicture, kText };           // lines and pixels are never kept
@@ -119,7 +125,8 @@ private:
     bool m_bRowsPlain = false;       // if each row has just one
     QImage m_frame;
     QImage m_shown;
-    CSheet m_sheets[7];
+    CSheets m_sheets;
+    std::future<CSheets> m_loading;  // until the sheets are taken from it
     COLORREF m_crText = 0;
     std::vector<CWindowText> m_windowTexts;
     std::unique_ptr<CTextCache> m_text;

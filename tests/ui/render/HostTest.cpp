@@ -1,6 +1,7 @@
 // The Qt host's pixels: background, masked pictures, text and lines.
 #include "ui/render/QtGameHost.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -8,9 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <future>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -104,6 +109,119 @@ TEST_F(MaskedPictureTest, PicturesAreClippedAtTheEdges)
     EXPECT_EQ(At(frame, 0, 1), qRgb(255, 0, 0) & 0x00ffffffu) << "the bottom row of the ring";
     EXPECT_EQ(At(frame, 498, 349), qRgb(255, 255, 255) & 0x00ffffffu);
     EXPECT_EQ(At(frame, 497, 348), qRgb(255, 0, 0) & 0x00ffffffu);
+}
+
+// The pictures are decoded on a thread of their own while the window is made: whatever is drawn
+// meanwhile comes out as it would once they are all there.
+class PictureLoadTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+    void Write(const QString& name, const QByteArray& bytes)
+    {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    // The first frame of the title screen in small: a submarine over the background, shown.
+    static QImage FirstFrame(CQtGameHost& host)
+    {
+        host.CopyBackground();
+        host.DrawPicture(Sheet::Submarine, 0, 100, 60);
+        host.DrawPicture(Sheet::Submarine, 0, 300, 200);
+        host.ShowFrame();
+        return host.ShownFrame();
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(PictureLoadTest, AFrameDrawnWhileThePicturesAreStillDecodedShowsThemAsLater)
+{
+    QTemporaryDir readyDir;
+    ASSERT_TRUE(readyDir.isValid());
+    {
+        QFile file(readyDir.filePath(QStringLiteral("102.xpm")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kRingXpm);
+    }
+    CQtGameHost ready(readyDir.path());
+    const QImage expected = FirstFrame(ready);
+    ASSERT_NE(expected, ready.Background()) << "the ring is drawn";
+
+    // The first bitmap read is a pipe: its decoding cannot end before the ring is written in,
+    // which it is only as the frame is about to be drawn.
+    const QByteArray pipe = QFile::encodeName(dir.filePath(QStringLiteral("102.xpm")));
+    ASSERT_EQ(mkfifo(pipe.constData(), 0600), 0);
+    std::promise<void> drawing;
+    std::thread writer([&] {
+        QFile file(QString::fromLocal8Bit(pipe));
+        // Opens once the host's decoding has opened the pipe for reading.
+        if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+            drawing.get_future().wait();
+            file.write(kRingXpm);
+        }
+    });
+    CQtGameHost loading(dir.path());
+    drawing.set_value();
+    const QImage first = FirstFrame(loading);
+    writer.join();
+    EXPECT_EQ(first, expected);
+}
+
+TEST_F(PictureLoadTest, ABitmapThatCannotBeReadDrawsNothingAndTheOthersStill)
+{
+    QImage png(2, 2, QImage::Format_RGB32);
+    png.fill(qRgb(0, 255, 0));
+    png.setPixel(1, 1, qRgb(0, 0, 0));
+    QByteArray pngBytes;
+    {
+        QBuffer buffer(&pngBytes);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(png.save(&buffer, "PNG"));
+    }
+    const struct {
+        const char* szName;
+        QByteArray bytes;
+        QRgb at0;  // the frame's pixels at the picture's first two pixels, or 0 for background
+        QRgb at1;
+    } cases[] = {
+        {"not an image", QByteArray("garbage, not pixels"), 0, 0},
+        {"a broken XPM", QByteArray(kRingXpm).left(60), 0, 0},
+        {"an empty file", QByteArray(), 0, 0},
+        // Named .xpm but of another format: read by its content, as ever.
+        {"a PNG", pngBytes, qRgb(0, 255, 0), qRgb(0, 255, 0)},
+    };
+    // The ship's bitmap is good in every case.
+    Write(QStringLiteral("124.xpm"), kRingXpm);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szName);
+        Write(QStringLiteral("102.xpm"), c.bytes);
+        CQtGameHost host(dir.path());
+        host.CopyBackground();
+        host.DrawPicture(Sheet::Submarine, 0, 100, 60);
+        host.DrawPicture(Sheet::Ship, 0, 200, 10);
+        const QImage& frame = host.Frame();
+        const QImage back = host.Background();
+        EXPECT_EQ(At(frame, 100, 60), c.at0 ? c.at0 & 0x00ffffffu : At(back, 100, 60));
+        EXPECT_EQ(At(frame, 101, 60), c.at1 ? c.at1 & 0x00ffffffu : At(back, 101, 60));
+        EXPECT_EQ(At(frame, 101, 61), At(back, 101, 61)) << "transparent black, or nothing";
+        EXPECT_EQ(At(frame, 200, 10), qRgb(255, 0, 0) & 0x00ffffffu) << "the ship";
+    }
+}
+
+TEST_F(PictureLoadTest, AHostThatGoesBeforeItsPicturesAreDecodedLetsTheDecodingEnd)
+{
+    Write(QStringLiteral("102.xpm"), kRingXpm);
+    for (int i = 0; i < 8; ++i) {
+        CQtGameHost host(dir.path());
+        if (i % 2) {
+            host.CopyBackground();
+            host.DrawPicture(Sheet::Submarine, 0, 100, 60);
+            EXPECT_EQ(At(host.Frame(), 100, 60), qRgb(255, 0, 0) & 0x00ffffffu);
+        }
+    }
 }
 
 struct CInk {
