@@ -9,7 +9,7 @@
 # brinefall_play (the window played by the headless runner's bot, seed 1); the title screen
 # (boats crossing, seed 1) is the game itself. --before adds another build's game beside it.
 # Needs the measuring tools (MEASURE_TOOLS, default /work/shared/tools), Xvfb, Weston and,
-# for the reference row, xgalaga.
+# for the reference rows, xgalaga and xev.
 set -uo pipefail
 rounds=3 seconds=10 before=""
 while (( $# > 1 )); do
@@ -42,6 +42,10 @@ cases=(
 )
 if command -v xgalaga > /dev/null || [[ -x /usr/games/xgalaga ]]; then
     cases+=("xgalaga|$x11 --keys k --after 2 -- /usr/games/xgalaga -window")
+fi
+# A bare Xlib window: what the measuring itself adds to exec-to-first-window.
+if command -v xev > /dev/null; then
+    cases+=("x11_xev|$tools/measure-window-app -s 0.5 --settle 0 --no-dbus -- xev")
 fi
 if [[ -n $before ]]; then
     cases+=(
@@ -100,4 +104,9 @@ ratio("Weston / Xvfb, playing (cpu)", med("wl_play", "weston_cpu_pct"), med("x11
 print(f"{'Wayland title screen RSS, title bar drawn (MB)':48} {med('wl_title', 'rss_kb') / 1024:6.1f}  (budget <= 50)")
 print(f"{'X11 exec to the first window, title screen (ms)':48} {startup('x11_title'):>6}  "
       f"(floor {startup('x11_floor')}; budget <= 80)")
+if "x11_xev" in runs:
+    own = med("x11_title", "startup_ms") - med("x11_xev", "startup_ms")
+    print(f"{'  the same less the bare Xlib window (ms)':48} {own:6.0f}  "
+          f"(floor {med('x11_floor', 'startup_ms') - med('x11_xev', 'startup_ms'):.0f}; "
+          f"bare window {startup('x11_xev')})")
 PY
