@@ -25,6 +25,9 @@ const std::size_t kMaxBuffers = CWaylandPresent::kMaxBuffers;
 // does, and smooths it too): the field is cut into bands, each a surface of its own, so a
 // frame costs it little more than the pixels that changed.
 const int kBands = 16;
+// What of a frame's requests surely goes out in one write with those after it: libwayland
+// sends its buffer of 4096 bytes once full.
+const std::size_t kOneWrite = 3072;
 
 }  // namespace
 
@@ -528,6 +531,7 @@ bool CWaylandPresent::Commit(const QImage& view, int scale)
     // Replaced ones go before the first band's commit, which carries out the others' too: so
     // the compositor holds no replaced wl_buffer for a moment and has no release to send.
     std::vector<CBuffer*> retired;
+    std::size_t bytes = 0;  // about, of the requests so far
     // The first band last: its commit takes the others' with it.
     for (std::size_t i = s.bands.size(); i-- > 0;) {
         CBand& band = *s.bands[i];
@@ -547,6 +551,7 @@ bool CWaylandPresent::Commit(const QImage& view, int scale)
             b->stale = QRegion();
             wl_surface_attach(band.pSurface, b->pBuffer, 0, 0);
             const QRegion damage = s.pending & band.Rows(view.width());
+            bytes += 64 + 24 * static_cast<std::size_t>(damage.rectCount());
             for (const QRect& r : damage) {
                 const int top = r.top() - band.nTop;
                 if (s.nCompositorVersion >= 4) {
@@ -580,6 +585,11 @@ bool CWaylandPresent::Commit(const QImage& view, int scale)
                 s.nSinceAsked = 0;
             } else {
                 ++s.nSinceAsked;
+            }
+            if (!retired.empty() && bytes > kOneWrite) {
+                // The destroys and the commit after them then come in one read of the
+                // compositor's, which never repaints a band without its buffer between.
+                wl_display_flush(s.pDisplay);
             }
             for (CBuffer* old : retired) {
                 // One the compositor has let go already it may keep, and reads no more.
