@@ -15,11 +15,14 @@ namespace {
 
 class CStripWindow : public QRasterWindow {
 public:
-    explicit CStripWindow(int rows) : m_nRows(rows) {}
-    void Tick()
+    explicit CStripWindow(int rows) : m_nRows(rows)
     {
-        ++m_nTick;
-        update(QRect(0, 0, width(), m_nRows));
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+            ++m_nTick;
+            update(QRect(0, 0, width(), m_nRows));
+        });
+        m_timer.start(35);
     }
 
 protected:
@@ -32,6 +35,7 @@ protected:
 private:
     int m_nRows;
     int m_nTick = 0;
+    QTimer m_timer;
 };
 
 }  // namespace
@@ -49,10 +53,5 @@ int main(int argc, char** argv)
     window.setTitle(QStringLiteral("tiny frame"));
     window.resize(500, 350);
     window.show();
-    QTimer timer;
-    timer.setTimerType(Qt::PreciseTimer);
-    timer.setInterval(35);
-    QObject::connect(&timer, &QTimer::timeout, &window, &CStripWindow::Tick);
-    timer.start();
     return app.exec();
 }
