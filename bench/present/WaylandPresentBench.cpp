@@ -2,6 +2,7 @@
 // compositor, measured until the compositor has asked for the next frame (so every tick's
 // frame goes up, none is held back). Run it with run_wayland.sh, which gives it the
 // compositor and, in BRINEFALL_BENCH_WPID, its pid for the compositor's CPU per frame.
+#include "PresentSetup.h"
 #include "ui/window/MainWindow.h"
 #include "ui/window/ShellServices.h"
 #include "ui/wayland/WaylandPresent.h"
@@ -12,38 +13,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <random>
-#include <sstream>
-#include <string>
 
 namespace {
 
 enum Path { kNative, kQt };
-
-long long ProcessTicks(const std::string& pid)
-{
-    std::ifstream stat("/proc/" + pid + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    const std::size_t close = line.rfind(')');
-    if (close == std::string::npos) {
-        return -1;
-    }
-    std::istringstream fields(line.substr(close + 2));
-    std::string skip;
-    for (int i = 0; i < 11; ++i) {
-        fields >> skip;
-    }
-    long long user = 0;
-    long long system = 0;
-    fields >> user >> system;
-    return user + system;
-}
 
 // Qt's path has no answer of its own to wait for: a round trip shows the compositor has
 // taken the frame.
@@ -68,11 +43,7 @@ void BM_WaylandPresentTick(benchmark::State& state)
 {
     const auto path = static_cast<Path>(state.range(0));
     const int scale = static_cast<int>(state.range(1));
-    if (path == kNative) {
-        qunsetenv("BRINEFALL_PRESENT");
-    } else {
-        qputenv("BRINEFALL_PRESENT", "qt");
-    }
+    presentbench::ChoosePath(path == kNative);
     CShellServices shell;
     CMainWindow::COptions options(false, false, 11u);
     options.nScale = scale;
@@ -83,24 +54,12 @@ void BM_WaylandPresentTick(benchmark::State& state)
         state.SkipWithError("no window on that path at that scale");
         return;
     }
-    CGameWorld& world = window.World();
     std::mt19937 random(5);
-    const QByteArray wpid = qgetenv("BRINEFALL_BENCH_WPID");
-    const long long server0 = wpid.isEmpty() ? -1 : ProcessTicks(wpid.toStdString());
+    const presentbench::CServerCpu server("BRINEFALL_BENCH_WPID");
     long long frames = 0;
     bool ok = true;
     for (auto _ : state) {
-        if (!world.m_bPlaying) {
-            window.OnCommand(ID_GAME_START);
-        }
-        const std::uint32_t r = random();
-        window.Controls().OnKeyDown(r % 3 == 0 ? 0x20 : r % 3 == 1 ? 0x25 : 0x27);
-        if (r % 150 == 0) {
-            world.ApplyItem(1);
-        }
-        world.m_nSubsSpawned = 0;
-        world.m_bForeverShield = 1;
-        window.OnTimer();
+        presentbench::BusyTick(window, random);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         state.PauseTiming();
         AwaitCompositor(window, ok);
@@ -110,10 +69,8 @@ void BM_WaylandPresentTick(benchmark::State& state)
     if (!ok) {
         state.SkipWithError("the compositor stopped asking for frames");
     }
-    if (server0 >= 0 && frames > 0) {
-        const double ticks = static_cast<double>(ProcessTicks(wpid.toStdString()) - server0);
-        state.counters["compositor_us"] =
-            ticks / static_cast<double>(sysconf(_SC_CLK_TCK)) * 1e6 / static_cast<double>(frames);
+    if (server.Known() && frames > 0) {
+        state.counters["compositor_us"] = server.MicrosecondsPerFrame(frames);
     }
 }
 

@@ -4,17 +4,9 @@
 set -uo pipefail
 bench=${1:?usage: run.sh path/to/brinefall_present_bench [options]}
 shift
-work=$(mktemp -d)
-xvfb_pid=""
-cleanup() {
-    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2> /dev/null && wait "$xvfb_pid" 2> /dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 200); do [[ -s $work/display ]] && break; sleep 0.05; done
-[[ -s $work/display ]] || { echo "Xvfb did not start: $(tail -2 "$work/xvfb.log")"; exit 1; }
-mkdir -m 700 "$work/runtime"
+source "$(dirname "$0")/private_server.sh"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" > "$work/server.log" 2>&1 &
+server_pid=$!
+await_server Xvfb test -s "$work/display"
 DISPLAY=:$(tr -dc 0-9 < "$work/display") XDG_RUNTIME_DIR=$work/runtime \
-    BRINEFALL_BENCH_XPID=$xvfb_pid "$bench" "$@"
+    BRINEFALL_BENCH_XPID=$server_pid "$bench" "$@"

@@ -20,24 +20,33 @@
 
 namespace {
 
-// Two buffers take turns while the compositor lets each go before the next frame; a third
-// stands in when it keeps one longer.
-const std::size_t kMaxBuffers = 3;
+const std::size_t kMaxBuffers = CWaylandPresent::kMaxBuffers;
 // A compositor may repaint a subsurface by the box around all that changed in it (Weston
 // does, and smooths it too): the field is cut into bands, each a surface of its own, so a
 // frame costs it little more than the pixels that changed.
 const int kBands = 16;
+// What of a frame's requests surely goes out in one write with those after it: libwayland
+// sends its buffer of 4096 bytes once full.
+const std::size_t kOneWrite = 3072;
 
 }  // namespace
 
+// Storage for one band's frame. A compositor that reads it in place (Weston's pixman) holds
+// the wl_buffer until the next one replaces it and then says so: an answer per band and frame,
+// each waking Qt's reader threads and the GUI thread. So a replaced wl_buffer is destroyed
+// instead, before the commit that replaces it (the server's word on a destroyed object waits
+// for its next answer), and its storage is written again only once the compositor has answered
+// a frame callback asked with that commit or a later one.
 struct CWaylandPresent::CBuffer {
-    wl_buffer* pBuffer = nullptr;
+    wl_shm_pool* pPool = nullptr;
+    wl_buffer* pBuffer = nullptr;  // none while retired: made again when it goes up
     unsigned char* pData = nullptr;
     std::size_t nSize = 0;
     int nWidth = 0;  // device pixels
     int nHeight = 0;
     CState* pState = nullptr;
-    bool bBusy = false;  // committed and not yet released: the compositor may still read it
+    bool bUp = false;        // the band's current buffer, not released: the compositor may read it
+    int nRetired = 0;        // the commit that let it go; read until the compositor carried it out
     bool bOnQtQueue = false;  // its release is dispatched by Qt: a frame waits for it
     int nCommit = 0;     // the frame it last went up with
     QRegion stale;       // field pixels where it is behind the latest frame
@@ -45,11 +54,19 @@ struct CWaylandPresent::CBuffer {
     ~CBuffer()
     {
         // Allowed while the compositor still holds it: its storage is never written again.
-        if (pBuffer) {
-            wl_buffer_destroy(pBuffer);
+        DropBuffer();
+        if (pPool) {
+            wl_shm_pool_destroy(pPool);
         }
         if (pData) {
             munmap(pData, nSize);
+        }
+    }
+    void DropBuffer()
+    {
+        if (pBuffer) {
+            wl_buffer_destroy(pBuffer);
+            pBuffer = nullptr;
         }
     }
 };
@@ -63,7 +80,7 @@ struct CWaylandPresent::CBand {
     wl_surface* pSurface = nullptr;
     wl_subsurface* pSubsurface = nullptr;
     std::vector<std::unique_ptr<CBuffer>> buffers;
-    const CBuffer* pLast = nullptr;  // the one committed last
+    CBuffer* pLast = nullptr;  // the one committed last
 
     QRect Rows(int width) const { return QRect(0, nTop, width, nRows); }
 
@@ -98,7 +115,9 @@ struct CWaylandPresent::CState {
     int nScale = 0;        // field pixels to surface pixels
     int nBufferScale = 0;  // surface pixels to device pixels
     wl_callback* pFrame = nullptr;  // asked with a frame the compositor has not yet shown
+    int nFrameAskedAt = 0;          // the commit that asked it
     bool bFrameOnQtQueue = false;   // its answer is dispatched by Qt
+    int nCarriedOut = 0;            // the latest commit the compositor is known to have carried out
     int nSinceAsked = kFramesPerCallback - 1;  // frames gone up since the one that asked
     QRegion pending;                // changed since the last commit
     bool bWaitsForBuffer = false;   // pending was held back: a band had no buffer free
@@ -167,7 +186,7 @@ struct CWaylandPresent::CState {
     static void OnRelease(void* data, wl_buffer* buffer)
     {
         auto* b = static_cast<CBuffer*>(data);
-        b->bBusy = false;
+        b->bUp = false;
         CState* s = b->pState;
         const bool fromQt = b->bOnQtQueue;
         if (fromQt) {
@@ -193,13 +212,19 @@ struct CWaylandPresent::CState {
         s->pFrame = nullptr;
         const bool fromQt = s->bFrameOnQtQueue;
         s->bFrameOnQtQueue = false;
+        s->nCarriedOut = std::max(s->nCarriedOut, s->nFrameAskedAt);
         ++s->pOwner->m_nFramesDone;
-        // What was held back goes up now, not with the next change, which may be long in
-        // coming (the pause message stands still).
-        if (!s->pending.isEmpty() && !s->bands.empty() && s->view &&
-            !s->pOwner->Commit(s->view(), s->nScale) && fromQt) {
-            // A release that reached our queue before its buffer was moved to Qt's.
-            s->Dispatch();
+        s->Retry(fromQt);
+    }
+
+    // What was held back goes up now, not with the next change, which may be long in coming
+    // (the pause message stands still).
+    void Retry(bool fromQt)
+    {
+        if (!pending.isEmpty() && !bands.empty() && view && !pOwner->Commit(view(), nScale) &&
+            fromQt) {
+            // An answer that reached our queue before it was moved to Qt's.
+            Dispatch();
         }
     }
 
@@ -309,7 +334,18 @@ bool CWaylandPresent::Attach(QWindow* window)
 
 bool CWaylandPresent::Free(const CBuffer& b) const
 {
-    return !b.bBusy && m_nCommits - b.nCommit >= m_nHold;
+    return !b.bUp && b.nRetired <= m_state->nCarriedOut && m_nCommits - b.nCommit >= m_nHold;
+}
+
+bool CWaylandPresent::MakeBuffer(CBuffer& b)
+{
+    b.pBuffer = wl_shm_pool_create_buffer(b.pPool, 0, b.nWidth, b.nHeight, b.nWidth * 4,
+                                          WL_SHM_FORMAT_XRGB8888);
+    if (!b.pBuffer) {
+        return false;
+    }
+    wl_buffer_add_listener(b.pBuffer, &CState::s_bufferListener, &b);
+    return true;
 }
 
 CWaylandPresent::CBuffer* CWaylandPresent::FreeBuffer(CBand& band, int width, int height,
@@ -318,6 +354,9 @@ CWaylandPresent::CBuffer* CWaylandPresent::FreeBuffer(CBand& band, int width, in
     CState& s = *m_state;
     for (const auto& b : band.buffers) {
         if (Free(*b)) {
+            if (!b->pBuffer && !MakeBuffer(*b)) {
+                return nullptr;
+            }
             return b.get();
         }
     }
@@ -341,16 +380,12 @@ CWaylandPresent::CBuffer* CWaylandPresent::FreeBuffer(CBand& band, int width, in
         return nullptr;
     }
     b->pData = static_cast<unsigned char*>(data);
-    wl_shm_pool* pool = wl_shm_create_pool(s.pShm, fd, static_cast<int32_t>(b->nSize));
-    b->pBuffer = wl_shm_pool_create_buffer(pool, 0, width, height, width * 4,
-                                           WL_SHM_FORMAT_XRGB8888);
-    wl_shm_pool_destroy(pool);
+    b->pPool = wl_shm_create_pool(s.pShm, fd, static_cast<int32_t>(b->nSize));
     close(fd);
-    if (!b->pBuffer) {
+    b->pState = &s;
+    if (!b->pPool || !MakeBuffer(*b)) {
         return nullptr;
     }
-    b->pState = &s;
-    wl_buffer_add_listener(b->pBuffer, &CState::s_bufferListener, b.get());
     // A new buffer holds nothing of the field yet.
     b->stale = rows;
     band.buffers.push_back(std::move(b));
@@ -442,7 +477,7 @@ bool CWaylandPresent::Put(const QRegion& region, int scale, const QPoint& at)
         return true;
     }
     if (!Commit(view, scale)) {
-        // A release that reached our queue before its buffer was moved to Qt's.
+        // An answer that reached our queue before it was moved to Qt's.
         s.Dispatch();
     }
     if (commitWindow && s.commitWindow) {
@@ -471,7 +506,7 @@ bool CWaylandPresent::Commit(const QImage& view, int scale)
             // to Qt's queue, so that they are dispatched without our next tick.
             lacking = true;
             for (const auto& b : band.buffers) {
-                if (b->bBusy && !b->bOnQtQueue) {
+                if (b->bUp && !b->bOnQtQueue) {
                     wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(b->pBuffer), nullptr);
                     b->bOnQtQueue = true;
                 }
@@ -479,6 +514,13 @@ bool CWaylandPresent::Commit(const QImage& view, int scale)
         }
     }
     if (lacking) {
+        // Or with the answer to the frame asked last: the buffers let go of before it are then
+        // the compositor's no more. Every frame since the one before lets one go in each band
+        // it changes, so with all of a band's buffers taken that answer is still to come.
+        if (s.pFrame && !s.bFrameOnQtQueue) {
+            wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(s.pFrame), nullptr);
+            s.bFrameOnQtQueue = true;
+        }
         s.bWaitsForBuffer = true;
         return false;
     }
@@ -486,11 +528,18 @@ bool CWaylandPresent::Commit(const QImage& view, int scale)
         m_mirror = QImage(width, view.height() * pixel, QImage::Format_RGB32);
         m_mirror.fill(Qt::magenta);
     }
+    // Replaced ones go before the first band's commit, which carries out the others' too: so
+    // the compositor holds no replaced wl_buffer for a moment and has no release to send.
+    std::vector<CBuffer*> retired;
+    std::size_t bytes = 0;  // about, of the requests so far
     // The first band last: its commit takes the others' with it.
     for (std::size_t i = s.bands.size(); i-- > 0;) {
         CBand& band = *s.bands[i];
         CBuffer* b = chosen[i];
         if (b) {
+            if (band.pLast && band.pLast != b) {
+                retired.push_back(band.pLast);
+            }
             // Only where this buffer is behind: what changed since it last went up.
             auto* pixels = reinterpret_cast<quint32*>(b->pData);
             for (const QRect& r : b->stale & band.Rows(view.width())) {
@@ -502,6 +551,7 @@ bool CWaylandPresent::Commit(const QImage& view, int scale)
             b->stale = QRegion();
             wl_surface_attach(band.pSurface, b->pBuffer, 0, 0);
             const QRegion damage = s.pending & band.Rows(view.width());
+            bytes += 64 + 24 * static_cast<std::size_t>(damage.rectCount());
             for (const QRect& r : damage) {
                 const int top = r.top() - band.nTop;
                 if (s.nCompositorVersion >= 4) {
@@ -512,7 +562,7 @@ bool CWaylandPresent::Commit(const QImage& view, int scale)
                                       r.width() * scale, r.height() * scale);
                 }
             }
-            b->bBusy = true;
+            b->bUp = true;
             b->nCommit = m_nCommits + 1;
             band.pLast = b;
             if (m_bMirror) {
@@ -531,9 +581,24 @@ bool CWaylandPresent::Commit(const QImage& view, int scale)
             if (!s.pFrame && s.nSinceAsked >= kFramesPerCallback - 1) {
                 s.pFrame = wl_surface_frame(band.pSurface);
                 wl_callback_add_listener(s.pFrame, &CState::s_frameListener, &s);
+                s.nFrameAskedAt = m_nCommits + 1;
                 s.nSinceAsked = 0;
             } else {
                 ++s.nSinceAsked;
+            }
+            if (!retired.empty() && bytes > kOneWrite) {
+                // The destroys and the commit after them then come in one read of the
+                // compositor's, which never repaints a band without its buffer between.
+                wl_display_flush(s.pDisplay);
+            }
+            for (CBuffer* old : retired) {
+                // One the compositor has let go already it may keep, and reads no more.
+                if (old->bUp) {
+                    old->DropBuffer();
+                    old->bUp = false;
+                    old->bOnQtQueue = false;
+                    old->nRetired = m_nCommits + 1;
+                }
             }
         }
         if (b || i == 0) {

@@ -1,7 +1,9 @@
 // Puts the play field into Wayland surfaces of its own, subsurfaces of the window's, one per
 // band of rows: our own shared-memory buffers, only the changed rectangles damaged, and no
 // more frames drawn than the compositor has asked for, so a hidden or covered window costs
-// nothing. A buffer the compositor still holds is never written; a third one is taken instead.
+// nothing. A buffer the compositor may still read is never written; another one is taken
+// instead. A replaced buffer is not waited for by its release but let go of at once, and taken
+// again once the compositor has answered a later frame: no answer per band and frame.
 //
 // Its events go to a queue of its own, read and dispatched between ticks; only the answer a
 // held-back frame waits for is left to Qt's queue, so that the frame goes up without a tick.
@@ -23,6 +25,9 @@ public:
     // too: the compositor is asked only with every fourth frame whether it shows them, and
     // the frames after the fourth wait for its answer.
     static constexpr int kFramesPerCallback = 4;
+    // Buffers a band may make: the one up, those let go since the compositor's last answer,
+    // and one to draw the next frame in.
+    static constexpr int kMaxBuffers = kFramesPerCallback + 1;
 
     // Null where the application is not on Wayland, Qt does not say what its connection and
     // the window's surface are, or the compositor lacks subsurfaces or 32-bit shared memory.
@@ -67,6 +72,7 @@ private:
     explicit CWaylandPresent(std::unique_ptr<CState> state);
     bool Attach(QWindow* window);
     bool Free(const CBuffer& b) const;
+    bool MakeBuffer(CBuffer& b);
     CBuffer* FreeBuffer(CBand& band, int width, int height, const QRect& rows);
     // False where a band has no buffer free: the frame then goes up with a release.
     bool Commit(const QImage& view, int scale);

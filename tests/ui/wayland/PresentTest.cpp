@@ -19,6 +19,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -151,7 +152,7 @@ TEST_P(WaylandChangedRectanglesTest, SurfaceShowsTheWholeFrameWheneverTheComposi
         ASSERT_LE(present->Commits(),
                   (present->FramesDone() + 1) * CWaylandPresent::kFramesPerCallback)
             << "more frames went up than the compositor asked for";
-        ASSERT_LE(present->Buffers(), 3);
+        ASSERT_LE(present->Buffers(), CWaylandPresent::kMaxBuffers);
         if (!waited) {
             continue;
         }
@@ -164,7 +165,7 @@ TEST_P(WaylandChangedRectanglesTest, SurfaceShowsTheWholeFrameWheneverTheComposi
         ++compared;
     }
     EXPECT_GT(compared, 200);
-    // However long the compositor holds them, no more than three; held longer, more take turns.
+    // However long the compositor holds them, no more than the most; held longer, more take turns.
     EXPECT_GE(present->Buffers(), GetParam().nHold + 1) << "buffers taking turns";
 }
 
@@ -247,23 +248,40 @@ private:
     bool m_bStopped = false;
 };
 
+// A game in play on a compositor the test may stop, ready for its next frame.
+class WaylandStoppablePresent : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!OnWayland()) {
+            GTEST_SKIP() << "needs a Wayland compositor";
+        }
+        m_compositor = qEnvironmentVariableIntValue("BRINEFALL_COMPOSITOR_PID");
+        ASSERT_GT(m_compositor, 0) << "run through on_wayland.sh, which names its compositor";
+    }
+    void Start(unsigned int seed)
+    {
+        m_playing = std::make_unique<CPlaying>(seed);
+        ASSERT_NO_FATAL_FAILURE(StartPlaying(*m_playing));
+        ASSERT_TRUE(AwaitReady(*m_playing->present));
+    }
+    CMainWindow& Window() { return m_playing->window; }
+    CWaylandPresent& Present() { return *m_playing->present; }
+
+    pid_t m_compositor = 0;
+    std::unique_ptr<CPlaying> m_playing;
+};
+
 // Qt takes a window whose own frame callback comes late for unexposed until it comes. The
 // field's frames are paced by callbacks of their own, and still go up meanwhile.
-TEST(WaylandPresent, FramesGoUpWhileQtTakesTheWindowForUnexposed)
+TEST_F(WaylandStoppablePresent, FramesGoUpWhileQtTakesTheWindowForUnexposed)
 {
-    if (!OnWayland()) {
-        GTEST_SKIP() << "needs a Wayland compositor";
-    }
-    const pid_t compositor = qEnvironmentVariableIntValue("BRINEFALL_COMPOSITOR_PID");
-    ASSERT_GT(compositor, 0) << "run through on_wayland.sh, which names its compositor";
-    CPlaying playing(5u);
-    ASSERT_NO_FATAL_FAILURE(StartPlaying(playing));
-    CMainWindow& window = playing.window;
-    CWaylandPresent* present = playing.present;
-    ASSERT_TRUE(AwaitReady(*present));
+    ASSERT_NO_FATAL_FAILURE(Start(5u));
+    CMainWindow& window = Window();
+    CWaylandPresent* present = &Present();
     const int commits = present->Commits();
     {
-        CStoppedCompositor stopped(compositor);
+        CStoppedCompositor stopped(m_compositor);
         ASSERT_TRUE(stopped.Stopped());
         // Qt's next frame of the window gets no answer.
         window.menuBar()->update();
@@ -276,30 +294,32 @@ TEST(WaylandPresent, FramesGoUpWhileQtTakesTheWindowForUnexposed)
     EXPECT_TRUE(Same(present->Mirror(), expected)) << FirstDifference(present->Mirror(), expected);
 }
 
-// A frame held back because the compositor still holds every buffer of a band goes up when
-// one is let go, without another tick: paused, nothing else would put it up. The pause
-// message comes and goes in the same rows while the compositor is stopped, so that its bands
-// run out of buffers.
-TEST(WaylandPresent, FrameWaitingForABufferGoesUpWithItsRelease)
+// A frame held back because the compositor may still read every buffer of a band goes up when
+// it answers, without another tick: paused, nothing else would put it up. The pause message
+// comes and goes in the same rows while the compositor is stopped, and each buffer is kept as
+// long as one compositor may, so that its bands run out of buffers before the frames are held.
+TEST_F(WaylandStoppablePresent, FrameWaitingForABufferGoesUpWithTheCompositorsAnswer)
 {
-    if (!OnWayland()) {
-        GTEST_SKIP() << "needs a Wayland compositor";
+    ASSERT_NO_FATAL_FAILURE(Start(11u));
+    CMainWindow& window = Window();
+    CWaylandPresent* present = &Present();
+    present->HoldBuffers(CWaylandPresent::kFramesPerCallback);
+    const auto toggle = [&] {
+        window.OnCommand(ID_GAME_PAUSE);
+        window.World().m_nSubsSpawned = 0;
+        window.OnTimer();
+    };
+    // Every buffer of the message's bands taken in turn first.
+    for (int i = 0; i < 2 * CWaylandPresent::kMaxBuffers; ++i) {
+        ASSERT_TRUE(AwaitReady(*present)) << i;
+        toggle();
     }
-    const pid_t compositor = qEnvironmentVariableIntValue("BRINEFALL_COMPOSITOR_PID");
-    ASSERT_GT(compositor, 0) << "run through on_wayland.sh, which names its compositor";
-    CPlaying playing(11u);
-    ASSERT_NO_FATAL_FAILURE(StartPlaying(playing));
-    CMainWindow& window = playing.window;
-    CWaylandPresent* present = playing.present;
-    ASSERT_TRUE(AwaitReady(*present));
     int commits = 0;
     {
-        CStoppedCompositor stopped(compositor);
+        CStoppedCompositor stopped(m_compositor);
         ASSERT_TRUE(stopped.Stopped());
         for (int i = 0; i < 7; ++i) {
-            window.OnCommand(ID_GAME_PAUSE);
-            window.World().m_nSubsSpawned = 0;
-            window.OnTimer();
+            toggle();
         }
         ASSERT_TRUE(window.Host().HasWindowTexts()) << "paused, the message up";
         commits = present->Commits();
