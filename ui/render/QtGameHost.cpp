@@ -443,10 +443,16 @@ QRegion CQtGameHost::UnionOf(const std::vector<QRect>& rects)
     // all. A band's spans are merged where they overlap or touch, and a band with the same
     // spans as the one just above it extends that one: the rectangles Qt keeps a region in.
     // The rectangles are swept from the top, so a band looks only at those that reach it.
-    std::vector<QRect> byTop;
-    byTop.reserve(rects.size());
-    std::vector<int> edges;
-    edges.reserve(rects.size() * 2);
+    // Kept from frame to frame: no allocations per frame.
+    static thread_local std::vector<QRect> byTop;
+    static thread_local std::vector<int> edges;
+    static thread_local std::vector<QRect> out;
+    static thread_local std::vector<QRect> active;
+    static thread_local std::vector<std::pair<int, int>> spans;
+    byTop.clear();
+    edges.clear();
+    out.clear();
+    active.clear();
     for (const QRect& r : rects) {
         if (!r.isEmpty()) {
             byTop.push_back(r);
@@ -458,9 +464,6 @@ QRegion CQtGameHost::UnionOf(const std::vector<QRect>& rects)
               [](const QRect& a, const QRect& b) { return a.top() < b.top(); });
     std::sort(edges.begin(), edges.end());
     edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
-    std::vector<QRect> out;
-    std::vector<QRect> active;
-    std::vector<std::pair<int, int>> spans;
     std::size_t next = 0;
     std::size_t lastBand = 0;  // where the band above starts in out
     for (std::size_t i = 0; i + 1 < edges.size(); ++i) {

@@ -26,6 +26,13 @@ const std::size_t kRingBytes = 1024 * 1024;
 // Frames that changed up to this much go in plain requests: the socket costs no more there
 // than the shared memory.
 const std::size_t kInRequestBytes = 4 * 1024;
+// Pixels a put of two pieces as one may carry beyond theirs.
+const int kMergeSlack = 256;
+
+int Area(const QRect& r)
+{
+    return r.width() * r.height();
+}
 
 xcb_visualtype_t* FindVisual(const xcb_setup_t* setup, xcb_visualid_t id)
 {
@@ -65,6 +72,7 @@ struct CX11Present::CState {
     xcb_shm_seg_t seg = 0;
     std::unique_ptr<CShmRing> ring;
     std::vector<quint32> staging;
+    std::vector<QRect> pieces;
 
     ~CState()
     {
@@ -222,11 +230,34 @@ void CX11Present::PutInto(unsigned int drawable, const QImage& view, const QRegi
         return;
     }
     const QRect bounds = view.rect();
+    // Neighbouring pieces go as one where that adds few pixels: each put has its cost in the
+    // server beyond its pixels.
+    s.pieces.clear();
+    for (const QRect& part : region) {
+        QRect r = part & bounds;
+        if (r.isEmpty()) {
+            continue;
+        }
+        bool merged = true;
+        while (merged) {
+            merged = false;
+            for (std::size_t i = 0; i < s.pieces.size(); ++i) {
+                const QRect both = s.pieces[i] | r;
+                if (Area(both) <= Area(s.pieces[i]) + Area(r) + kMergeSlack) {
+                    r = both;
+                    s.pieces[i] = s.pieces.back();
+                    s.pieces.pop_back();
+                    merged = true;
+                    break;
+                }
+            }
+        }
+        s.pieces.push_back(r);
+    }
     const std::size_t rowBytes = static_cast<std::size_t>(view.width()) * scale * scale * 4;
     // Field rows per piece: a rectangle of more than half the ring goes in strips.
     const int stripRows = std::max<int>(1, static_cast<int>(size / 2 / rowBytes));
-    for (const QRect& part : region) {
-        const QRect clipped = part & bounds;
+    for (const QRect& clipped : s.pieces) {
         for (int top = clipped.top(); top <= clipped.bottom(); top += stripRows) {
             const QRect r(clipped.left(), top, clipped.width(),
                           std::min(stripRows, clipped.bottom() - top + 1));
