@@ -11,6 +11,8 @@
 
 namespace {
 
+const std::size_t kSize = 1 << 20;
+
 class CLateServer {
 public:
     struct CRequest {
@@ -20,6 +22,13 @@ public:
         std::size_t nBytes;
         int nFrame;
     };
+
+    // A ring of kSize bytes on this server.
+    CShmRing Ring()
+    {
+        return CShmRing(
+            kSize, [this] { return SendFence(); }, [this](unsigned token) { AwaitFence(token); });
+    }
 
     unsigned SendFence()
     {
@@ -78,11 +87,8 @@ class ShmRingTest : public ::testing::TestWithParam<CPattern> {};
 
 TEST_P(ShmRingTest, NoPieceGoesWhereAPutStillReads)
 {
-    const std::size_t size = 1 << 20;
     CLateServer server;
-    CShmRing ring(
-        size, [&] { return server.SendFence(); },
-        [&](unsigned token) { server.AwaitFence(token); });
+    CShmRing ring = server.Ring();
     std::mt19937 random(20261219);
     const CPattern& p = GetParam();
     std::uniform_int_distribution<std::size_t> piece(p.nMinPiece, p.nMaxPiece);
@@ -90,7 +96,7 @@ TEST_P(ShmRingTest, NoPieceGoesWhereAPutStillReads)
         for (int i = 0; i < p.nPiecesPerFrame; ++i) {
             const std::size_t bytes = piece(random);
             const std::size_t offset = ring.Reserve(bytes);
-            ASSERT_LE(offset + bytes, size) << "frame " << server.nFrame;
+            ASSERT_LE(offset + bytes, kSize) << "frame " << server.nFrame;
             ASSERT_EQ(offset % 4, 0u);
             ASSERT_FALSE(server.StillRead(offset, bytes))
                 << "frame " << server.nFrame << " overwrites " << offset << " + " << bytes;
@@ -111,11 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ShmRingAnswers, AreAskedNowAndThenAndLongArrivedWhenAwaited)
 {
     // A busy game's frames: some 25 kB in ten pieces.
-    const std::size_t size = 1 << 20;
     CLateServer server;
-    CShmRing ring(
-        size, [&] { return server.SendFence(); },
-        [&](unsigned token) { server.AwaitFence(token); });
+    CShmRing ring = server.Ring();
     const int frames = 1000;
     for (server.nFrame = 0; server.nFrame < frames; ++server.nFrame) {
         for (int i = 0; i < 10; ++i) {
