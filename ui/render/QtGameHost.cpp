@@ -463,13 +463,92 @@ void CQtGameHost::SetPixel(int x, int y, COLORREF colour)
     Drawn(std::move(drawing));
 }
 
-QRegion CQtGameHost::CopyChangedToShown()
+QRegion CQtGameHost::UnionOf(const std::vector<QRect>& rects)
 {
+    // Bands between every top and bottom edge: each rectangle covers a band whole or not at
+    // all. A band's spans are merged where they overlap or touch, and a band with the same
+    // spans as the one just above it extends that one: the rectangles Qt keeps a region in.
+    // The rectangles are swept from the top, so a band looks only at those that reach it.
+    // Kept from frame to frame: no allocations per frame.
+    static thread_local std::vector<QRect> byTop;
+    static thread_local std::vector<int> edges;
+    static thread_local std::vector<QRect> out;
+    static thread_local std::vector<QRect> active;
+    static thread_local std::vector<std::pair<int, int>> spans;
+    byTop.clear();
+    edges.clear();
+    out.clear();
+    active.clear();
+    for (const QRect& r : rects) {
+        if (!r.isEmpty()) {
+            byTop.push_back(r);
+            edges.push_back(r.top());
+            edges.push_back(r.bottom() + 1);
+        }
+    }
+    std::sort(byTop.begin(), byTop.end(),
+              [](const QRect& a, const QRect& b) { return a.top() < b.top(); });
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    std::size_t next = 0;
+    std::size_t lastBand = 0;  // where the band above starts in out
+    for (std::size_t i = 0; i + 1 < edges.size(); ++i) {
+        const int top = edges[i];
+        const int bottom = edges[i + 1] - 1;
+        active.erase(std::remove_if(active.begin(), active.end(),
+                                    [top](const QRect& r) { return r.bottom() < top; }),
+                     active.end());
+        while (next < byTop.size() && byTop[next].top() == top) {
+            active.push_back(byTop[next++]);
+        }
+        if (active.empty()) {
+            continue;
+        }
+        spans.clear();
+        for (const QRect& r : active) {
+            spans.emplace_back(r.left(), r.right());
+        }
+        std::sort(spans.begin(), spans.end());
+        std::size_t n = 0;
+        for (std::size_t k = 1; k < spans.size(); ++k) {
+            if (spans[k].first <= spans[n].second + 1) {
+                spans[n].second = std::max(spans[n].second, spans[k].second);
+            } else {
+                spans[++n] = spans[k];
+            }
+        }
+        spans.resize(n + 1);
+        bool same = lastBand < out.size() && out.back().bottom() + 1 == top &&
+                    out.size() - lastBand == spans.size();
+        for (std::size_t k = 0; same && k < spans.size(); ++k) {
+            same = out[lastBand + k].left() == spans[k].first &&
+                   out[lastBand + k].right() == spans[k].second;
+        }
+        if (same) {
+            for (std::size_t k = lastBand; k < out.size(); ++k) {
+                out[k].setBottom(bottom);
+            }
+            continue;
+        }
+        lastBand = out.size();
+        for (const auto& span : spans) {
+            out.emplace_back(QPoint(span.first, top), QPoint(span.second, bottom));
+        }
+    }
+    QRegion region;
+    region.setRects(out.data(), static_cast<int>(out.size()));
+    return region;
+}
+
+void CQtGameHost::CopyChangedToShown()
+{
+    m_changed.clear();
     if (m_bFullFrame) {
         std::memcpy(m_shown.bits(), m_frame.constBits(),
                     static_cast<std::size_t>(m_frame.sizeInBytes()));
         m_touched.clear();
-        return QRegion(0, 0, kWidth, kHeight);
+        m_changed.emplace_back(0, 0, kWidth, kHeight);
+        return;
     }
     // What the last frame drew and this one did not is background again.
     RestoreDeferred();
@@ -481,7 +560,6 @@ QRegion CQtGameHost::CopyChangedToShown()
                std::make_tuple(b.top(), b.left(), b.bottom(), b.right());
     });
     m_touched.erase(std::unique(m_touched.begin(), m_touched.end()), m_touched.end());
-    QRegion changed;
     const int stride = m_frame.bytesPerLine() / 4;
     const QRgb* frame = reinterpret_cast<const QRgb*>(m_frame.constBits());
     QRgb* shown = reinterpret_cast<QRgb*>(m_shown.bits());
@@ -500,21 +578,21 @@ QRegion CQtGameHost::CopyChangedToShown()
             }
         }
         if (first >= 0) {
-            changed += QRect(r.left(), first, r.width(), last - first + 1);
+            m_changed.emplace_back(r.left(), first, r.width(), last - first + 1);
         }
     }
     m_touched.clear();
-    return changed;
 }
 
 void CQtGameHost::ShowFrame()
 {
-    QRegion changed = CopyChangedToShown();
+    CopyChangedToShown();
     // The texts on the window belong to the frame they were drawn over.
     for (const CWindowText& t : m_windowTexts) {
-        changed += t.rect;
+        m_changed.push_back(t.rect);
     }
     m_windowTexts.clear();
+    const QRegion changed = UnionOf(m_changed);
     if (!changed.isEmpty()) {
         Present(changed);
     }

@@ -67,6 +67,9 @@ public:
 
     static QRgb ToRgb(COLORREF colour);
     static QFont PlayFieldFont();
+    // The union of rects, built in one pass: a region grown a rectangle at a time costs a
+    // frame more than finding what changed.
+    static QRegion UnionOf(const std::vector<QRect>& rects);
 
 protected:
     // These pixels of the shown field (field coordinates) changed: the window should show them.
@@ -118,7 +121,8 @@ private:
     void BeforeDrawing(const QRect& r);
     void Drawn(CDrawing drawing);
     void RestoreDeferred();
-    QRegion CopyChangedToShown();
+    // Fills m_changed with the rectangles whose pixels changed.
+    void CopyChangedToShown();
 
     QImage m_background;  // kept only where a row has more than one colour
     std::vector<QRgb> m_rowColours;  // the background's colour of each row,
@@ -138,5 +142,6 @@ private:
     int m_nDeferred = 0;
     // Where the frame may differ from the shown frame: drawn or restored since the last show.
     std::vector<QRect> m_touched;
+    std::vector<QRect> m_changed;
     bool m_bFullFrame = false;
 };

@@ -1,6 +1,7 @@
 #include "ui/x11/X11Present.h"
 
 #include "ui/render/ScaledCopy.h"
+#include "ui/x11/ShmRing.h"
 
 #include <QGuiApplication>
 
@@ -11,25 +12,27 @@
 #include <sys/shm.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
 
-// Shared memory per buffer for a field shown at 1x; a frame that changed more goes out in
-// several fills.
-const int kBufferBytes = 256 * 1024;
-// Frames that changed up to this much go in plain requests, well below any server's limit.
-const std::size_t kInRequestBytes = 64 * 1024;
+// Shared memory for a field shown at 1x: room for a whole frame and then some, so that the
+// server's answers that free it are seldom waited for.
+const std::size_t kRingBytes = 1024 * 1024;
+// Frames that changed up to this much go in plain requests: the socket costs no more there
+// than the shared memory.
+const std::size_t kInRequestBytes = 4 * 1024;
+// Pixels a put of two pieces as one may carry beyond theirs.
+const int kMergeSlack = 256;
 
-struct CBuffer {
-    int nShmId = -1;
-    unsigned char* pData = nullptr;
-    xcb_shm_seg_t seg = 0;
-    bool bFenced = false;  // a reply is due that proves the server is done with this buffer
-    xcb_get_input_focus_cookie_t fence{};
-};
+int Area(const QRect& r)
+{
+    return r.width() * r.height();
+}
 
 xcb_visualtype_t* FindVisual(const xcb_setup_t* setup, xcb_visualid_t id)
 {
@@ -65,106 +68,74 @@ struct CX11Present::CState {
     xcb_window_t window = 0;
     xcb_gcontext_t gc = 0;
     int nDepth = 24;
-    CBuffer buffers[2];
-    int nNext = 0;
-    int nWidth = 0;  // the buffers' size in pixels
-    int nHeight = 0;
-    // Rectangles are packed in shelves from the top of the buffer being filled, so that a frame
-    // touches only as much shared memory as it changed.
-    CBuffer* pFilling = nullptr;
-    int nShelfTop = 0;
-    int nShelfHeight = 0;
-    int nShelfX = 0;
+    unsigned char* pData = nullptr;
+    xcb_shm_seg_t seg = 0;
+    std::unique_ptr<CShmRing> ring;
     std::vector<quint32> staging;
-
-    void Begin()
-    {
-        pFilling = &buffers[nNext];
-        nNext ^= 1;
-        AwaitFence(*pFilling);
-        nShelfTop = nShelfHeight = nShelfX = 0;
-    }
-
-    // Puts sent from the buffer being filled are followed by a request whose reply shows that
-    // the server is done with them.
-    void Finish()
-    {
-        if (pFilling) {
-            pFilling->fence = xcb_get_input_focus(pConnection);
-            pFilling->bFenced = true;
-            pFilling = nullptr;
-        }
-    }
+    std::vector<QRect> pieces;
 
     ~CState()
     {
-        FreeBuffers();
+        Free();
         if (gc) {
             xcb_free_gc(pConnection, gc);
             xcb_flush(pConnection);
         }
     }
 
-    void AwaitFence(CBuffer& b)
+    void Free()
     {
-        if (b.bFenced) {
-            std::free(xcb_get_input_focus_reply(pConnection, b.fence, nullptr));
-            b.bFenced = false;
+        // Our mapping may go at once: the server has its own, and detaches after the puts.
+        if (ring) {
+            ring->ForEachPendingFence(
+                [this](unsigned token) { xcb_discard_reply(pConnection, token); });
+            ring.reset();
         }
-    }
-
-    void FreeBuffers()
-    {
-        pFilling = nullptr;
-        for (CBuffer& b : buffers) {
-            AwaitFence(b);
-            if (b.seg) {
-                xcb_shm_detach(pConnection, b.seg);
-                b.seg = 0;
-            }
-            if (b.pData) {
-                shmdt(b.pData);
-                b.pData = nullptr;
-            }
+        if (seg) {
+            xcb_shm_detach(pConnection, seg);
+            seg = 0;
+        }
+        if (pData) {
+            shmdt(pData);
+            pData = nullptr;
         }
         if (pConnection) {
             xcb_flush(pConnection);
         }
-        nWidth = nHeight = 0;
     }
 
-    bool Allocate(int width, int height)
+    bool Allocate(std::size_t size)
     {
-        FreeBuffers();
-        const std::size_t size = static_cast<std::size_t>(width) * height * 4;
-        for (CBuffer& b : buffers) {
-            b.nShmId = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
-            if (b.nShmId < 0) {
-                FreeBuffers();
-                return false;
-            }
-            void* p = shmat(b.nShmId, nullptr, 0);
-            if (p == reinterpret_cast<void*>(-1)) {
-                shmctl(b.nShmId, IPC_RMID, nullptr);
-                FreeBuffers();
-                return false;
-            }
-            b.pData = static_cast<unsigned char*>(p);
-            b.seg = xcb_generate_id(pConnection);
-            xcb_generic_error_t* error = xcb_request_check(
-                pConnection, xcb_shm_attach_checked(pConnection, b.seg, b.nShmId, 0));
-            // Once the server holds it, the segment goes with the last of us to detach: nothing
-            // is left behind by a crash.
-            shmctl(b.nShmId, IPC_RMID, nullptr);
-            if (error) {
-                std::free(error);
-                b.seg = 0;
-                FreeBuffers();
-                return false;
-            }
+        Free();
+        const int id = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
+        if (id < 0) {
+            return false;
         }
-        nWidth = width;
-        nHeight = height;
+        void* p = shmat(id, nullptr, 0);
+        if (p == reinterpret_cast<void*>(-1)) {
+            shmctl(id, IPC_RMID, nullptr);
+            return false;
+        }
+        pData = static_cast<unsigned char*>(p);
+        seg = xcb_generate_id(pConnection);
+        xcb_generic_error_t* error =
+            xcb_request_check(pConnection, xcb_shm_attach_checked(pConnection, seg, id, 0));
+        // Once the server holds it, the segment goes with the last of us to detach: nothing
+        // is left behind by a crash.
+        shmctl(id, IPC_RMID, nullptr);
+        if (error) {
+            std::free(error);
+            seg = 0;
+            Free();
+            return false;
+        }
+        xcb_connection_t* c = pConnection;
+        ring = std::make_unique<CShmRing>(
+            size, [c] { return xcb_get_input_focus(c).sequence; },
+            [c](unsigned token) {
+                std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus_cookie_t{token},
+                                                    nullptr));
+            });
         return true;
     }
 };
@@ -213,7 +184,7 @@ std::unique_ptr<CX11Present> CX11Present::Create(unsigned long window)
     // No GraphicsExpose or NoExpose events for the toolkit to puzzle over.
     const uint32_t noExposures = 0;
     xcb_create_gc(c, state->gc, state->window, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
-    if (!state->Allocate(500, kBufferBytes / (500 * 4))) {
+    if (!state->Allocate(kRingBytes)) {
         return nullptr;
     }
     return std::unique_ptr<CX11Present>(new CX11Present(std::move(state)));
@@ -254,55 +225,62 @@ void CX11Present::PutInto(unsigned int drawable, const QImage& view, const QRegi
     if (PutInRequests(drawable, view, region, scale)) {
         return;
     }
-    const int width = view.width() * scale;
-    // At least one shelf as tall as a scaled row of the field.
-    const int rows = std::max(scale, kBufferBytes * scale * scale / (width * 4));
-    if ((width != s.nWidth || rows != s.nHeight) && !s.Allocate(width, rows)) {
+    const std::size_t size = kRingBytes * static_cast<std::size_t>(scale * scale);
+    if ((!s.ring || s.ring->Size() != size) && !s.Allocate(size)) {
         return;
     }
-    // Field rows per piece: a rectangle taller than the buffer goes in strips.
-    const int stripRows = rows / scale;
     const QRect bounds = view.rect();
-    s.Begin();
+    // Neighbouring pieces go as one where that adds few pixels: each put has its cost in the
+    // server beyond its pixels.
+    s.pieces.clear();
     for (const QRect& part : region) {
-        const QRect clipped = part & bounds;
+        QRect r = part & bounds;
+        if (r.isEmpty()) {
+            continue;
+        }
+        bool merged = true;
+        while (merged) {
+            merged = false;
+            for (std::size_t i = 0; i < s.pieces.size(); ++i) {
+                const QRect both = s.pieces[i] | r;
+                if (Area(both) <= Area(s.pieces[i]) + Area(r) + kMergeSlack) {
+                    r = both;
+                    s.pieces[i] = s.pieces.back();
+                    s.pieces.pop_back();
+                    merged = true;
+                    break;
+                }
+            }
+        }
+        s.pieces.push_back(r);
+    }
+    const std::size_t rowBytes = static_cast<std::size_t>(view.width()) * scale * scale * 4;
+    // Field rows per piece: a rectangle of more than half the ring goes in strips.
+    const int stripRows = std::max<int>(1, static_cast<int>(size / 2 / rowBytes));
+    for (const QRect& clipped : s.pieces) {
         for (int top = clipped.top(); top <= clipped.bottom(); top += stripRows) {
             const QRect r(clipped.left(), top, clipped.width(),
                           std::min(stripRows, clipped.bottom() - top + 1));
             const int w = r.width() * scale;
             const int h = r.height() * scale;
-            if (s.nShelfX + w > s.nWidth) {
-                s.nShelfTop += s.nShelfHeight;
-                s.nShelfX = 0;
-                s.nShelfHeight = 0;
-            }
-            if (s.nShelfTop + h > s.nHeight) {
-                s.Finish();
-                s.Begin();
-            }
-            CopyScaled(view, r, scale,
-                       reinterpret_cast<quint32*>(s.pFilling->pData) +
-                           static_cast<std::size_t>(s.nShelfTop) * s.nWidth + s.nShelfX,
-                       s.nWidth);
-            xcb_shm_put_image(s.pConnection, drawable, s.gc, static_cast<uint16_t>(s.nWidth),
-                              static_cast<uint16_t>(s.nHeight), static_cast<uint16_t>(s.nShelfX),
-                              static_cast<uint16_t>(s.nShelfTop), static_cast<uint16_t>(w),
+            const std::size_t offset = s.ring->Reserve(static_cast<std::size_t>(w) * h * 4);
+            CopyScaled(view, r, scale, reinterpret_cast<quint32*>(s.pData + offset), w);
+            xcb_shm_put_image(s.pConnection, drawable, s.gc, static_cast<uint16_t>(w),
+                              static_cast<uint16_t>(h), 0, 0, static_cast<uint16_t>(w),
                               static_cast<uint16_t>(h), static_cast<int16_t>(r.left() * scale),
                               static_cast<int16_t>(r.top() * scale), static_cast<uint8_t>(s.nDepth),
-                              XCB_IMAGE_FORMAT_Z_PIXMAP, 0, s.pFilling->seg, 0);
-            s.nShelfX += w;
-            s.nShelfHeight = std::max(s.nShelfHeight, h);
+                              XCB_IMAGE_FORMAT_Z_PIXMAP, 0, s.seg, static_cast<uint32_t>(offset));
         }
     }
-    s.Finish();
+    s.ring->FrameSent();
     xcb_flush(s.pConnection);
 }
 
 bool CX11Present::PutInRequests(unsigned int drawable, const QImage& view, const QRegion& region,
                                 int scale)
 {
-    // A frame that changed little costs less sent in the requests themselves: no buffer to
-    // fence, and no reply that wakes the toolkit's event thread every frame.
+    // A frame that changed very little goes in the requests themselves: it takes no room in
+    // the ring.
     CState& s = *m_state;
     const QRect bounds = view.rect();
     std::size_t bytes = 0;

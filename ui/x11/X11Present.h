@@ -1,8 +1,8 @@
 // Puts the play field straight into its own X window: only the changed rectangles travel, and
-// no frame waits for the server. A frame that changed little goes in the requests; more goes
-// through shared memory, where two buffers take turns, and a buffer is written again only
-// after the server has answered a request sent behind its last put, so it never changes while
-// the server still reads it.
+// no frame waits for the server. A frame that changed very little goes in the requests; more
+// goes through shared memory, a ring whose bytes are written again only after the server has
+// answered a request sent behind the last put that read them, so they never change while the
+// server still reads them. Those answers are asked for now and then, not with every frame.
 #pragma once
 
 #include <QImage>

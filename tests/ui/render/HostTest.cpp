@@ -3,11 +3,13 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QRegion>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <future>
 #include <random>
@@ -333,15 +335,22 @@ CCall Pixel(int x, int y, COLORREF colour)
     return {CCall::kPixel, 0, 0, x, y, colour, {}};
 }
 
+// Keeps a window of its own that follows only the presented rectangles.
 class CSeenHost : public CQtGameHost {
 public:
     int nPresentedPixels = 0;
+    QImage window = Background();
 
 protected:
     void Present(const QRegion& changed) override
     {
         for (const QRect& r : changed) {
             nPresentedPixels += r.width() * r.height();
+            for (int y = r.top(); y <= r.bottom(); ++y) {
+                std::memcpy(window.scanLine(y) + r.left() * 4,
+                            ShownFrame().constScanLine(y) + r.left() * 4,
+                            static_cast<std::size_t>(r.width()) * 4);
+            }
         }
     }
 };
@@ -388,6 +397,7 @@ void ExpectSameAsWholeFrames(const std::vector<CFramePlan>& plan, CSeenHost& cha
         }
         if (plan[i].bShow) {
             ASSERT_EQ(changed.ShownFrame(), whole.ShownFrame()) << "frame " << i;
+            ASSERT_EQ(changed.window, whole.ShownFrame()) << "frame " << i;
         }
     }
 }
@@ -496,6 +506,52 @@ TEST(HostFrameTest, ABusyFieldOfRepeatingMovingAndCrossingDrawingsShowsAsWholeFr
     }
     CSeenHost changed;
     ExpectSameAsWholeFrames(plan, changed);
+}
+
+TEST(HostRegionTest, UnionOfRectanglesCoversExactlyWhatQtsUnionDoes)
+{
+    const struct {
+        const char* szName;
+        std::vector<QRect> rects;
+    } cases[] = {
+        {"none", {}},
+        {"empty ones", {QRect(5, 5, 0, 3), QRect()}},
+        {"one", {QRect(3, 4, 5, 6)}},
+        {"the same twice", {QRect(3, 4, 5, 6), QRect(3, 4, 5, 6)}},
+        {"touching side by side", {QRect(0, 0, 5, 5), QRect(5, 0, 5, 5)}},
+        {"touching above and below", {QRect(0, 0, 5, 5), QRect(0, 5, 5, 5)}},
+        {"crossing", {QRect(10, 0, 4, 30), QRect(0, 10, 30, 4)}},
+        {"one inside another", {QRect(0, 0, 30, 30), QRect(10, 10, 4, 4)}},
+        {"apart", {QRect(0, 0, 3, 3), QRect(20, 20, 3, 3), QRect(20, 0, 3, 3)}},
+    };
+    for (const auto& c : cases) {
+        QRegion expected;
+        for (const QRect& r : c.rects) {
+            expected += r;
+        }
+        const QRegion got = CQtGameHost::UnionOf(c.rects);
+        EXPECT_TRUE((got ^ expected).isEmpty()) << c.szName;
+        EXPECT_EQ(got.rectCount(), expected.rectCount()) << c.szName;
+    }
+    // Sprites' old and new places on a busy field.
+    std::mt19937 random(20261219);
+    for (int round = 0; round < 300; ++round) {
+        std::vector<QRect> rects;
+        QRegion expected;
+        for (int i = static_cast<int>(random() % 40); i > 0; --i) {
+            const QRect r(static_cast<int>(random() % 120), static_cast<int>(random() % 80),
+                          static_cast<int>(random() % 40), static_cast<int>(random() % 30));
+            rects.push_back(r);
+            expected += r;
+        }
+        const QRegion got = CQtGameHost::UnionOf(rects);
+        ASSERT_TRUE((got ^ expected).isEmpty()) << "round " << round;
+        QRegion rebuilt;
+        for (const QRect& r : got) {
+            ASSERT_FALSE(rebuilt.intersects(r)) << "round " << round << ": rectangles overlap";
+            rebuilt += r;
+        }
+    }
 }
 
 }  // namespace
