@@ -11,6 +11,8 @@ make_scratch
 fail_reports output
 
 x11_start_server
+# The sound tools' words are read below: untranslated, whatever the tester's locale.
+export LC_ALL=C.UTF-8
 
 # The server and every client of the test read and write nothing of the user's sound setup.
 mkdir -m 700 "$work/pulse"
@@ -45,7 +47,6 @@ recorder_pid=$!
 recording() { [[ $(stat -c %s "$work/monitor.raw" 2> /dev/null || echo 0) -gt 4410 ]]; }
 until_true recording || fail "nothing is recorded from the sink: $(tail -2 "$work/parec.log")"
 
-export LC_ALL=C.UTF-8
 PULSE_SERVER=unix:$socket launch_game "$game" --seed 1
 wid=$(wait_window Brinefall 30) || fail "no window"
 give_focus "$wid"
