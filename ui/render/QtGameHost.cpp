@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <system_error>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -462,7 +463,7 @@ void CQtGameHost::SetPixel(int x, int y, COLORREF colour)
     Drawn(std::move(drawing));
 }
 
-const std::vector<QRect>& CQtGameHost::UnionRects(const std::vector<QRect>& rects)
+QRegion CQtGameHost::UnionOf(const std::vector<QRect>& rects)
 {
     // Bands between every top and bottom edge: each rectangle covers a band whole or not at
     // all. A band's spans are merged where they overlap or touch, and a band with the same
@@ -534,12 +535,6 @@ const std::vector<QRect>& CQtGameHost::UnionRects(const std::vector<QRect>& rect
             out.emplace_back(QPoint(span.first, top), QPoint(span.second, bottom));
         }
     }
-    return out;
-}
-
-QRegion CQtGameHost::UnionOf(const std::vector<QRect>& rects)
-{
-    const std::vector<QRect>& out = UnionRects(rects);
     QRegion region;
     region.setRects(out.data(), static_cast<int>(out.size()));
     return region;
@@ -559,13 +554,16 @@ void CQtGameHost::CopyChangedToShown()
     RestoreDeferred();
     // Only rows that really differ are copied and shown: a status line drawn again with the
     // same texts, or an object that did not move, costs the window nothing.
-    // Each pixel is looked at once, though an object's old and new places overlap: the rows
-    // come cold from memory, and reading them is most of what this costs.
-    const std::vector<QRect>& touched = UnionRects(m_touched);
+    // What stood still was restored and drawn again in the same place: look at it once.
+    std::sort(m_touched.begin(), m_touched.end(), [](const QRect& a, const QRect& b) {
+        return std::make_tuple(a.top(), a.left(), a.bottom(), a.right()) <
+               std::make_tuple(b.top(), b.left(), b.bottom(), b.right());
+    });
+    m_touched.erase(std::unique(m_touched.begin(), m_touched.end()), m_touched.end());
     const int stride = m_frame.bytesPerLine() / 4;
     const QRgb* frame = reinterpret_cast<const QRgb*>(m_frame.constBits());
     QRgb* shown = reinterpret_cast<QRgb*>(m_shown.bits());
-    for (const QRect& r : touched) {
+    for (const QRect& r : m_touched) {
         const std::size_t bytes = static_cast<std::size_t>(r.width()) * 4;
         int first = -1;
         int last = -1;

@@ -70,8 +70,6 @@ public:
     // The union of rects, built in one pass: a region grown a rectangle at a time costs a
     // frame more than finding what changed.
     static QRegion UnionOf(const std::vector<QRect>& rects);
-    // The same as the rectangles of that region, valid until the next call on this thread.
-    static const std::vector<QRect>& UnionRects(const std::vector<QRect>& rects);
 
 protected:
     // These pixels of the shown field (field coordinates) changed: the window should show them.
