@@ -141,10 +141,13 @@ void CGamepad::Poll()
     }
     const std::int64_t now = m_clock();
     if (m_pads.empty()) {
-        if (now < m_nNextScanMs) {
+        if (m_bChanged) {
+            m_bChanged = false;
+            m_nQuickUntilMs = now + kAfterSignalMs;
+        } else if (now < m_nNextScanMs) {
             return;
         }
-        m_nNextScanMs = now + kIdleScanMs;
+        m_nNextScanMs = now + (now < m_nQuickUntilMs ? std::int64_t(kIdleScanMs) : m_nIdleScanMs);
     }
     m_bPolling = true;
     m_pSdl->SDL_PumpEvents();

@@ -19,6 +19,10 @@ public:
     // With no pad attached, the devices are looked over only this often: a pad is taken up
     // this long after it is plugged in at the latest, and the ticks between cost nothing.
     enum { kIdleScanMs = 250 };
+    // The same where new devices are signalled (DevicesChanged), which makes the looks
+    // seldom; after a signal they are kIdleScanMs apart for a while, as a device may be
+    // usable only once its permissions are set.
+    enum { kSignalledIdleScanMs = 2000, kAfterSignalMs = 1500 };
 
     static const char* const s_szLibrary;
 
@@ -39,6 +43,14 @@ public:
     // Takes up and lets go of pads, and hands on what they did since the last call.
     void Poll();
 
+    // From now on new devices are signalled to the reader.
+    void SetDevicesSignalled() { m_nIdleScanMs = kSignalledIdleScanMs; }
+    // A device may have appeared: the next poll looks the devices over.
+    void DevicesChanged() { m_bChanged = true; }
+    bool Changed() const { return m_bChanged; }
+    // With no pad, the longest time between two looks over the devices.
+    std::int64_t IdleScanMs() const { return m_nIdleScanMs; }
+
 private:
     void Open(int nDeviceIndex);
     void Close(int nInstance, std::int64_t nTimeMs);
@@ -52,5 +64,8 @@ private:
     bool m_bStarted = false;
     bool m_bPolling = false;
     std::int64_t m_nNextScanMs = INT64_MIN;  // with no pad, the time of the next look
+    std::int64_t m_nIdleScanMs = kIdleScanMs;
+    std::int64_t m_nQuickUntilMs = INT64_MIN;  // looks kIdleScanMs apart until then
+    bool m_bChanged = false;
     std::map<int, _SDL_GameController*> m_pads;  // by SDL's instance id
 };

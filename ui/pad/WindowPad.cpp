@@ -5,15 +5,55 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QWidget>
 #include <QWindow>
 
 #include <utility>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 CWindowPad::CWindowPad(CGameSession& session, QWidget& window, std::function<bool()> bHeld)
     : m_session(session), m_window(window), m_bHeld(std::move(bHeld)), m_mapping(*this),
       m_reader(m_mapping)
 {}
+
+CWindowPad::~CWindowPad()
+{
+    m_watch.reset();
+    if (m_nWatchFd >= 0) {
+        ::close(m_nWatchFd);
+    }
+}
+
+void CWindowPad::WatchDevices()
+{
+    // Pads come as event devices, and those SDL drives itself as raw HID nodes in /dev. The
+    // folders tell when nodes appear or their permissions change, so without a pad the
+    // devices need to be looked over only then, and now and then for the rest. /dev/input
+    // itself appears with the first event device.
+    const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd < 0) {
+        return;
+    }
+    if (inotify_add_watch(fd, "/dev", IN_CREATE) < 0) {
+        ::close(fd);
+        return;
+    }
+    const auto watchInput = [fd] { inotify_add_watch(fd, "/dev/input", IN_CREATE | IN_ATTRIB); };
+    watchInput();
+    m_nWatchFd = fd;
+    m_watch = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    connect(m_watch.get(), &QSocketNotifier::activated, this, [this, watchInput] {
+        char events[4096];
+        while (::read(m_nWatchFd, events, sizeof events) > 0) {
+        }
+        watchInput();
+        m_reader.DevicesChanged();
+    });
+    m_reader.SetDevicesSignalled();
+}
 
 void CWindowPad::Start()
 {
@@ -21,9 +61,10 @@ void CWindowPad::Start()
     if (!m_reader.Start()) {
         return;
     }
+    WatchDevices();
     connect(&m_modalTimer, &QTimer::timeout, this, [this] {
         FollowModal();
-        Poll();
+        m_reader.Poll();
     });
     // A modal window shows up as a change of the focus window: no polling needed to notice.
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] { FollowModal(); });
@@ -39,6 +80,11 @@ void CWindowPad::Poll()
     if (!m_bStartTried) {
         Start();
     }
+    // A pad attached is read every tick, so its input keeps the keyboard's timing.
+    if (m_reader.PadCount() == 0 && !m_reader.Changed() && ++m_nIdleTicks < kIdleTickStride) {
+        return;
+    }
+    m_nIdleTicks = 0;
     m_reader.Poll();
 }
 

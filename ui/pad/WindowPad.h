@@ -11,6 +11,9 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
+
+class QSocketNotifier;
 
 class CGameSession;
 class QWidget;
@@ -19,10 +22,14 @@ class CWindowPad : public QObject, private CPadSink {
 public:
     // Without a pad, the modal timer only looks for one being attached, this often.
     enum { kIdlePollMs = 250 };
+    // Without a pad, and with no device signalled, the ticks ask the reader only this often:
+    // even the time it reads costs a tick something.
+    enum { kIdleTickStride = 4 };
 
     // window is the game's window; bHeld says whether the game stands still for a modal
     // window even when none is open (between two modal windows of one call).
     CWindowPad(CGameSession& session, QWidget& window, std::function<bool()> bHeld);
+    ~CWindowPad() override;
 
     void Poll();
     CGamepad& Reader() { return m_reader; }
@@ -38,6 +45,7 @@ private:
     void Cancel() override;
 
     void Start();
+    void WatchDevices();
     void FollowModal();
     void SendKey(int qtKey);
 
@@ -47,5 +55,8 @@ private:
     CPadMapping m_mapping;
     CGamepad m_reader;
     QTimer m_modalTimer;
+    int m_nIdleTicks = 0;
+    int m_nWatchFd = -1;
+    std::unique_ptr<QSocketNotifier> m_watch;
     bool m_bStartTried = false;
 };

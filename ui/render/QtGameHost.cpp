@@ -85,6 +85,14 @@ QImage MaskedPicture(const QString& path, int width, int height, QRgb transparen
     return picture;
 }
 
+// Whether two drawings' rectangles share a pixel; they are never empty. Inline, as the last
+// frame's drawings are each held against all the others every frame.
+bool Overlap(const QRect& a, const QRect& b)
+{
+    return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() &&
+           b.top() <= a.bottom();
+}
+
 }  // namespace
 
 CQtGameHost::CQtGameHost(const QString& bitmapRoot)
@@ -294,7 +302,7 @@ void CQtGameHost::BeforeDrawing(const QRect& r)
     }
     // What is drawn now goes over the background, not over what stood here last frame.
     for (CDrawing& d : m_lastDrawings) {
-        if (d.nState == CDrawing::kDeferred && d.rect.intersects(r)) {
+        if (d.nState == CDrawing::kDeferred && Overlap(d.rect, r)) {
             d.nState = CDrawing::kRestored;
             --m_nDeferred;
             Restore(d.rect);
@@ -341,7 +349,7 @@ void CQtGameHost::CopyBackground()
         CDrawing& d = m_lastDrawings[i];
         bool alone = d.nKind != CDrawing::kOther;
         for (std::size_t j = 0; alone && j < m_lastDrawings.size(); ++j) {
-            alone = j == i || !m_lastDrawings[j].rect.intersects(d.rect);
+            alone = j == i || !Overlap(m_lastDrawings[j].rect, d.rect);
         }
         if (alone) {
             d.nState = CDrawing::kDeferred;

@@ -268,6 +268,43 @@ TEST_F(PadTest, PadsPluggedInDuringPlayAreTakenUpAndUnpluggingReleasesTheirDirec
     EXPECT_EQ(rig.world.m_bRightKey, 1);
 }
 
+TEST_F(PadTest, WhereNewDevicesAreSignalledTheyAreLookedForAtOnceAndOtherwiseSeldom)
+{
+    rig.reader.SetDevicesSignalled();
+    rig.world.OnGameStart();
+    rig.Poll(0);
+
+    // Unsignalled, a pad is found only by the seldom look.
+    auto pad = std::make_unique<CVirtualPad>();
+    rig.Poll(CGamepad::kSignalledIdleScanMs - 1);
+    EXPECT_EQ(rig.reader.PadCount(), 0);
+    rig.Poll(CGamepad::kSignalledIdleScanMs);
+    ASSERT_EQ(rig.reader.PadCount(), 1);
+    pad.reset();
+    rig.Poll(CGamepad::kSignalledIdleScanMs + 1);
+    ASSERT_EQ(rig.reader.PadCount(), 0);
+
+    // A signal has the next poll look, and the looks come quickly for a while: a device that
+    // is usable a little after its signal is taken up too, and then answers in the same poll.
+    const std::int64_t signal = CGamepad::kSignalledIdleScanMs + 500;
+    {
+        CVirtualPad signalled;
+        rig.reader.DevicesChanged();
+        rig.Poll(signal);
+        ASSERT_EQ(rig.reader.PadCount(), 1);
+    }
+    rig.Poll(signal + 1);
+    ASSERT_EQ(rig.reader.PadCount(), 0);
+    CVirtualPad late;
+    rig.Poll(signal + CGamepad::kIdleScanMs - 1);
+    EXPECT_EQ(rig.reader.PadCount(), 0);
+    rig.Poll(signal + CGamepad::kIdleScanMs);
+    ASSERT_EQ(rig.reader.PadCount(), 1);
+    late.Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+    rig.Poll(signal + CGamepad::kIdleScanMs + 1);
+    EXPECT_EQ(rig.world.m_bLeftKey, 1);
+}
+
 // SDL is opened by Start(), not at construction: before it, and for good where the library
 // cannot be had, the reader reads nothing and the game goes on without a pad.
 TEST_F(PadTest, AReaderNotStartedOrWithoutItsLibraryReadsNothing)

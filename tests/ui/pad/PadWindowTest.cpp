@@ -226,6 +226,42 @@ TEST(PadWindowStartTest, TheWindowsReaderStartsOnlyAtItsFirstPoll)
     EXPECT_EQ(window.Pad().Reader().PadCount(), 1);
 }
 
+// Without a pad the ticks seldom ask the reader; a pad plugged in is taken up within the
+// reader's idle look and a few ticks, and from then on every tick reads it.
+TEST(PadWindowStartTest, APadPluggedInDuringPlayIsTakenUpSoonAndThenReadEveryTick)
+{
+    CSdlForTests sdl;
+    ASSERT_TRUE(sdl.Up()) << SDL_GetError();
+    QTemporaryDir dir;
+    CAppServices shell{dir.filePath(QStringLiteral("brinefall.conf"))};
+    CMainWindow window{shell, CMainWindow::COptions{false, false, 7u}};
+    std::int64_t now = 0;
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    CWindowPad& windowPad = window.Pad();
+    windowPad.Poll();
+    windowPad.Reader().SetClock([&] { return now; });
+    ASSERT_TRUE(windowPad.Reader().Started());
+    ASSERT_EQ(windowPad.Reader().PadCount(), 0);
+    window.World().OnGameStart();
+
+    CVirtualPad pad;
+    const std::int64_t bound =
+        windowPad.Reader().IdleScanMs() + CWindowPad::kIdleTickStride * kTickMilliseconds;
+    while (windowPad.Reader().PadCount() == 0 && now <= bound) {
+        now += kTickMilliseconds;
+        windowPad.Poll();
+    }
+    ASSERT_EQ(windowPad.Reader().PadCount(), 1) << "after " << now << " ms";
+    for (const bool down : {true, false, true}) {
+        pad.Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, down);
+        now += kTickMilliseconds;
+        windowPad.Poll();
+        EXPECT_EQ(window.World().m_bLeftKey, down ? 1 : 0);
+    }
+}
+
 TEST_F(PadWindowTest, WhileAnotherWindowIsActiveThePadChangesNothing)
 {
     Click(SDL_CONTROLLER_BUTTON_START);
