@@ -565,6 +565,29 @@ CMainWindow::CMainWindow(CShellServices& shell, COptions options)
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
 
+    // The opening zoom's first step is up while the window is made.
+    if (m_options.bZoom) {
+        AnimateZoom(true, [this] { Build(); });
+    } else {
+        Build();
+    }
+    m_timer.setTimerType(Qt::PreciseTimer);
+    m_timer.setInterval(kTickMilliseconds);
+    connect(&m_timer, &QTimer::timeout, this, &CMainWindow::OnTimer);
+    m_nestedTimer.setTimerType(Qt::PreciseTimer);
+    m_nestedTimer.setInterval(kTickMilliseconds);
+    connect(&m_nestedTimer, &QTimer::timeout, this, &CMainWindow::OnNestedTimer);
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this,
+            &CMainWindow::OnFocusWindowChanged);
+    if (m_options.bStartTimer) {
+        m_timer.start();
+    }
+
+    m_shell.LoadHonorRoll(World());
+}
+
+void CMainWindow::Build()
+{
     // Creation: surfaces, background and sheets come with the host; the world starts with
     // the start prompt and the ship at its place.
     m_host = std::make_unique<CWindowHost>(*this);
@@ -588,29 +611,6 @@ CMainWindow::CMainWindow(CShellServices& shell, COptions options)
     setCentralWidget(m_fieldFrame);
     // Where the compositor draws no title bar, the window draws its own above the menu.
     CTitleBar::Add(this);
-    // The opening zoom's first step is up while the window is laid out.
-    if (m_options.bZoom) {
-        AnimateZoom(true, [this] { LayOut(); });
-    } else {
-        LayOut();
-    }
-    m_timer.setTimerType(Qt::PreciseTimer);
-    m_timer.setInterval(kTickMilliseconds);
-    connect(&m_timer, &QTimer::timeout, this, &CMainWindow::OnTimer);
-    m_nestedTimer.setTimerType(Qt::PreciseTimer);
-    m_nestedTimer.setInterval(kTickMilliseconds);
-    connect(&m_nestedTimer, &QTimer::timeout, this, &CMainWindow::OnNestedTimer);
-    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this,
-            &CMainWindow::OnFocusWindowChanged);
-    if (m_options.bStartTimer) {
-        m_timer.start();
-    }
-
-    m_shell.LoadHonorRoll(World());
-}
-
-void CMainWindow::LayOut()
-{
     CreateMenu();
     m_playField->setFocus();
     m_note = new QLabel(m_fieldFrame);
@@ -962,14 +962,14 @@ void CMainWindow::AnimateZoom(bool bIn)
     AnimateZoom(bIn, nullptr);
 }
 
-void CMainWindow::AnimateZoom(bool bIn, const std::function<void()>& layOut)
+void CMainWindow::AnimateZoom(bool bIn, const std::function<void()>& build)
 {
     // Without the screen to draw on, nor the window's place or the pointer's to draw between,
     // there are no rectangles: the window opens and closes at once.
     QScreen* s = CurrentPlatform().bDrawsOnScreen ? screen() : nullptr;
     if (!s) {
-        if (layOut) {
-            layOut();
+        if (build) {
+            build();
         }
         return;
     }
@@ -985,11 +985,11 @@ void CMainWindow::AnimateZoom(bool bIn, const std::function<void()>& layOut)
     const auto inked = [](const QRect& step) { return step.normalized().adjusted(-2, -2, 2, 2); };
 
     // The growing rectangles start as a point at the pointer, wherever the window will be: that
-    // step is up before the window is laid out, which takes its time (the menu's fonts) while
-    // the step stands anyway.
+    // step is up before the window is made and laid out, which takes its time (the menu's fonts
+    // above all) while the step stands anyway.
     std::unique_ptr<CZoomOverlay> first;
     QElapsedTimer firstShown;
-    if (layOut && bIn) {
+    if (build && bIn) {
         const QRect step = stepRect(0, QRect());
         const QRect firstBounds = inked(step) & area;
         if (!firstBounds.isEmpty()) {
@@ -1001,8 +1001,8 @@ void CMainWindow::AnimateZoom(bool bIn, const std::function<void()>& layOut)
             firstShown.start();
         }
     }
-    if (layOut) {
-        layOut();
+    if (build) {
+        build();
     }
 
     const QRect window = ZoomWindowRect();

@@ -126,11 +126,12 @@ private:
     friend class CWindowHost;
     friend class CWindowPorts;
 
-    // The menu, the window's size and place, its frame and the scale asked for.
-    void LayOut();
-    // With layOut, which settles the window's rectangle, run once the opening's first step
-    // is up.
-    void AnimateZoom(bool bIn, const std::function<void()>& layOut);
+    // The host, the session and the widgets; the menu, the window's size and place, its frame
+    // and the scale asked for.
+    void Build();
+    // With build, which settles the window's rectangle, run once the opening's first step is
+    // up.
+    void AnimateZoom(bool bIn, const std::function<void()>& build);
     void CreateMenu();
     void RetranslateMenu();
     int PixelsFor(int n) const;
