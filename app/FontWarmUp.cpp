@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QImageReader>
 #include <QStringList>
 
 #include <fontconfig/fontconfig.h>
@@ -31,6 +32,9 @@ CFontWarmUp::CFontWarmUp()
             QFont menu;
             menu.fromString(menuFont);
             QFontMetrics(menu).horizontalAdvance(QStringLiteral("F2 游戏"));
+            // The menu bar's overflow button reads its icon by content, which first loads every
+            // image plugin; loaded here, the window finds them ready.
+            QImageReader::supportedImageFormats();
         });
     } catch (const std::system_error&) {
         // No thread: the window looks its fonts up itself.

@@ -2,8 +2,9 @@
 // theirs. Reading fontconfig's configuration and caches, filling Qt's list of fonts and finding
 // the fonts that stand in for the Chinese characters take milliseconds that need nothing of the
 // window: a thread of their own does them meanwhile, the first while the application object
-// connects to the display, the rest while the window is made. All leave their results where
-// the window's own look-ups find them.
+// connects to the display, the rest while the window is made. The image plugins, which the menu
+// bar's overflow button loads for its icon, come last. All leave their results where the
+// window's own look-ups find them.
 #pragma once
 
 #include <QFont>

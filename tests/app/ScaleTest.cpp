@@ -4,6 +4,7 @@
 #include "honor/HonorStore.h"
 #include "ui/window/MainWindow.h"
 #include "ui/window/ShellServices.h"
+#include "ui/window/Zoom.h"
 #include "MidSequenceGame.h"
 #include "ProfileHome.h"
 #include "WindowTestSupport.h"
@@ -143,6 +144,79 @@ TEST_P(ScaledPositionsTest, PointerCornerAndNewGamePointerUseFieldCoordinates)
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, ScaledPositionsTest, ::testing::Values(2, 3),
+                         [](const auto& info) { return "x" + std::to_string(info.param); });
+
+// The outlines the opening zoom draws, in screen coordinates, and whether the window being
+// made had its menu yet when each was painted.
+class CZoomSteps : public QObject {
+public:
+    CZoomSteps() { qApp->installEventFilter(this); }
+    ~CZoomSteps() override { qApp->removeEventFilter(this); }
+    std::vector<QRect> rects;
+    std::vector<bool> withMenu;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint || !watched->isWidgetType()) {
+            return false;
+        }
+        auto* w = static_cast<QWidget*>(watched);
+        if (!w->isWindow() || w->windowType() != Qt::ToolTip || w->mask().isEmpty()) {
+            return false;
+        }
+        // The mask is the 3-pixel ring around the outline.
+        const QRect r = w->mask().boundingRect().adjusted(1, 1, -1, -1).translated(w->pos());
+        if (!rects.empty() && rects.back() == r) {
+            return false;
+        }
+        bool menu = false;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (auto* window = qobject_cast<CMainWindow*>(top)) {
+                const auto* bar = window->findChild<QMenuBar*>();
+                menu = menu || (bar && !bar->actions().isEmpty());
+            }
+        }
+        rects.push_back(r);
+        withMenu.push_back(menu);
+        return false;
+    }
+};
+
+class OpeningZoomTest : public ::testing::TestWithParam<int> {};
+
+// The first step, a point at the pointer, is up before the window is laid out; every step
+// still ends on the window as laid out, at the scale it opens in, and the window has the size
+// it has without the zoom.
+TEST_P(OpeningZoomTest, FirstStepComesBeforeTheLayoutAndEveryStepEndsOnTheWindow)
+{
+    const int scale = GetParam();
+    const QPoint pointer(1900, 1300);
+    QCursor::setPos(pointer);
+    CTestShell shell;
+    CMainWindow::COptions options(true, false, 3u);
+    options.nScale = scale;
+    CZoomSteps steps;
+    CMainWindow window(shell, options);
+    ASSERT_EQ(window.Scale(), scale);
+    ASSERT_EQ(steps.rects.size(), 20u);
+    const QRect frame = window.ZoomWindowRect();
+    for (int k = 0; k < 20; ++k) {
+        const CZoomRect r = ZoomStep(k, frame.left(), frame.top(), frame.right() + 1,
+                                     frame.bottom() + 1, pointer.x(), pointer.y());
+        EXPECT_EQ(steps.rects[k], QRect(QPoint(r.nLeft, r.nTop), QPoint(r.nRight - 1, r.nBottom - 1)))
+            << "step " << k;
+        EXPECT_EQ(steps.withMenu[k], k > 0) << "step " << k;
+    }
+
+    options.bZoom = false;
+    CMainWindow plain(shell, options);
+    EXPECT_EQ(window.size(), plain.size());
+    EXPECT_EQ(window.menuBar()->height(), plain.menuBar()->height());
+    EXPECT_EQ(window.pos(), plain.pos());
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, OpeningZoomTest, ::testing::Values(1, 2, 3, 4),
                          [](const auto& info) { return "x" + std::to_string(info.param); });
 
 // Run on a screen of 1280 x 1024 (the small-screen test entry): 2x fits, 3x does not.

@@ -419,6 +419,20 @@ void FlushWindowSystem()
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+// Shows the overlay and waits until the window system does: a repaint before that would lose
+// the step.
+void ShowOverlay(CZoomOverlay& overlay)
+{
+    overlay.show();
+    QElapsedTimer waited;
+    waited.start();
+    while (!(overlay.windowHandle() && overlay.windowHandle()->isExposed()) &&
+           waited.elapsed() < kOverlayWaitMilliseconds) {
+        FlushWindowSystem();
+        QThread::msleep(1);
+    }
+}
+
 }  // namespace
 
 // Holds the play field: exactly around it in the window, the whole screen in fullscreen, where
@@ -551,6 +565,29 @@ CMainWindow::CMainWindow(CShellServices& shell, COptions options)
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
 
+    // The opening zoom's first step is up while the window is made.
+    if (m_options.bZoom) {
+        AnimateZoom(true, [this] { Build(); });
+    } else {
+        Build();
+    }
+    m_timer.setTimerType(Qt::PreciseTimer);
+    m_timer.setInterval(kTickMilliseconds);
+    connect(&m_timer, &QTimer::timeout, this, &CMainWindow::OnTimer);
+    m_nestedTimer.setTimerType(Qt::PreciseTimer);
+    m_nestedTimer.setInterval(kTickMilliseconds);
+    connect(&m_nestedTimer, &QTimer::timeout, this, &CMainWindow::OnNestedTimer);
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this,
+            &CMainWindow::OnFocusWindowChanged);
+    if (m_options.bStartTimer) {
+        m_timer.start();
+    }
+
+    m_shell.LoadHonorRoll(World());
+}
+
+void CMainWindow::Build()
+{
     // Creation: surfaces, background and sheets come with the host; the world starts with
     // the start prompt and the ship at its place.
     m_host = std::make_unique<CWindowHost>(*this);
@@ -603,22 +640,6 @@ CMainWindow::CMainWindow(CShellServices& shell, COptions options)
             break;
         }
     }
-    if (m_options.bZoom) {
-        AnimateZoom(true);
-    }
-    m_timer.setTimerType(Qt::PreciseTimer);
-    m_timer.setInterval(kTickMilliseconds);
-    connect(&m_timer, &QTimer::timeout, this, &CMainWindow::OnTimer);
-    m_nestedTimer.setTimerType(Qt::PreciseTimer);
-    m_nestedTimer.setInterval(kTickMilliseconds);
-    connect(&m_nestedTimer, &QTimer::timeout, this, &CMainWindow::OnNestedTimer);
-    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this,
-            &CMainWindow::OnFocusWindowChanged);
-    if (m_options.bStartTimer) {
-        m_timer.start();
-    }
-
-    m_shell.LoadHonorRoll(World());
 }
 
 CMainWindow::~CMainWindow()
@@ -938,27 +959,58 @@ void CMainWindow::OnCommand(int nID)
 
 void CMainWindow::AnimateZoom(bool bIn)
 {
+    AnimateZoom(bIn, nullptr);
+}
+
+void CMainWindow::AnimateZoom(bool bIn, const std::function<void()>& build)
+{
     // Without the screen to draw on, nor the window's place or the pointer's to draw between,
     // there are no rectangles: the window opens and closes at once.
-    if (!CurrentPlatform().bDrawsOnScreen) {
-        return;
-    }
-    QScreen* s = screen();
+    QScreen* s = CurrentPlatform().bDrawsOnScreen ? screen() : nullptr;
     if (!s) {
+        if (build) {
+            build();
+        }
         return;
     }
-    const QRect window = ZoomWindowRect();
     const QPoint pointer = QCursor::pos(s);
     const QRect area = s->geometry();
-    QRect steps[20];
-    QRect bounds;
-    for (int i = 0; i < 20; ++i) {
+    const auto stepRect = [&](int i, const QRect& window) {
         const CZoomRect r = ZoomStep(ZoomStepNumber(bIn, i), window.left(), window.top(),
                                      window.left() + window.width(), window.top() + window.height(),
                                      pointer.x(), pointer.y());
-        steps[i] = QRect(QPoint(r.nLeft, r.nTop), QSize(r.nRight - r.nLeft, r.nBottom - r.nTop));
-        // The pen reaches a pixel beyond the rectangle's edge.
-        bounds |= steps[i].normalized().adjusted(-2, -2, 2, 2);
+        return QRect(QPoint(r.nLeft, r.nTop), QSize(r.nRight - r.nLeft, r.nBottom - r.nTop));
+    };
+    // The pen reaches a pixel beyond the rectangle's edge.
+    const auto inked = [](const QRect& step) { return step.normalized().adjusted(-2, -2, 2, 2); };
+
+    // The growing rectangles start as a point at the pointer, wherever the window will be: that
+    // step is up before the window is made and laid out, which takes its time (the menu's fonts
+    // above all) while the step stands anyway.
+    std::unique_ptr<CZoomOverlay> first;
+    QElapsedTimer firstShown;
+    if (build && bIn) {
+        const QRect step = stepRect(0, QRect());
+        const QRect firstBounds = inked(step) & area;
+        if (!firstBounds.isEmpty()) {
+            first = std::make_unique<CZoomOverlay>(firstBounds);
+            first->SetOutline(step.translated(-firstBounds.topLeft()));
+            ShowOverlay(*first);
+            first->repaint();
+            FlushWindowSystem();
+            firstShown.start();
+        }
+    }
+    if (build) {
+        build();
+    }
+
+    const QRect window = ZoomWindowRect();
+    QRect steps[20];
+    QRect bounds;
+    for (int i = 0; i < 20; ++i) {
+        steps[i] = stepRect(i, window);
+        bounds |= inked(steps[i]);
     }
     // Only as large as the animation: a window the size of the screen costs megabytes.
     bounds &= area;
@@ -966,20 +1018,22 @@ void CMainWindow::AnimateZoom(bool bIn)
         return;
     }
     CZoomOverlay overlay(bounds);
-    bool shown = false;
-    for (const QRect& step : steps) {
-        overlay.SetOutline(step.translated(-bounds.topLeft()));
-        if (!shown) {
-            overlay.show();
-            shown = true;
-            // A repaint before the window system shows the overlay would lose the first step.
-            QElapsedTimer waited;
-            waited.start();
-            while (!(overlay.windowHandle() && overlay.windowHandle()->isExposed()) &&
-                   waited.elapsed() < kOverlayWaitMilliseconds) {
-                FlushWindowSystem();
-                QThread::msleep(1);
-            }
+    int i = 0;
+    if (first) {
+        // The whole animation's overlay takes over the first step where it stands.
+        overlay.SetOutline(steps[0].translated(-bounds.topLeft()));
+        ShowOverlay(overlay);
+        overlay.repaint();
+        first.reset();
+        FlushWindowSystem();
+        // The step stands as long as any other, counted from when it went up.
+        QThread::msleep(static_cast<unsigned long>(std::max<qint64>(0, 10 - firstShown.elapsed())));
+        i = 1;
+    }
+    for (; i < 20; ++i) {
+        overlay.SetOutline(steps[i].translated(-bounds.topLeft()));
+        if (i == 0) {
+            ShowOverlay(overlay);
         }
         overlay.repaint();
         FlushWindowSystem();

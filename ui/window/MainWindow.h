@@ -13,6 +13,7 @@
 #include <QWindow>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -125,6 +126,12 @@ private:
     friend class CWindowHost;
     friend class CWindowPorts;
 
+    // The host, the session and the widgets; the menu, the window's size and place, its frame
+    // and the scale asked for.
+    void Build();
+    // With build, which settles the window's rectangle, run once the opening's first step is
+    // up.
+    void AnimateZoom(bool bIn, const std::function<void()>& build);
     void CreateMenu();
     void RetranslateMenu();
     int PixelsFor(int n) const;
