@@ -233,7 +233,7 @@ struct CWaylandPresent::CState {
     static constexpr wl_callback_listener s_frameListener{&OnFrameDone};
 
     // Frames stop where the compositor has left the last question unanswered for long.
-    bool Held() const { return pFrame && nSinceAsked >= kFramesPerCallback - 1; }
+    bool Held() const { return pFrame && nSinceAsked >= kFramesUnanswered; }
 
     // What has come in for our queue, without waiting.
     bool Dispatch() { return wl_display_dispatch_queue_pending(pDisplay, pQueue) >= 0; }
@@ -550,30 +550,28 @@ bool CWaylandPresent::Commit(const QImage& view, int scale)
             }
             b->stale = QRegion();
             wl_surface_attach(band.pSurface, b->pBuffer, 0, 0);
-            const QRegion damage = s.pending & band.Rows(view.width());
-            bytes += 64 + 24 * static_cast<std::size_t>(damage.rectCount());
-            for (const QRect& r : damage) {
-                const int top = r.top() - band.nTop;
-                if (s.nCompositorVersion >= 4) {
-                    wl_surface_damage_buffer(band.pSurface, r.left() * pixel, top * pixel,
-                                             r.width() * pixel, r.height() * pixel);
-                } else {
-                    wl_surface_damage(band.pSurface, r.left() * scale, top * scale,
-                                      r.width() * scale, r.height() * scale);
-                }
+            // One box: the compositor repaints a subsurface by the box around its damage
+            // anyway, and the buffer is whole, so more rectangles are only more requests.
+            const QRect damage = (s.pending & band.Rows(view.width())).boundingRect();
+            bytes += 88;
+            const int top = damage.top() - band.nTop;
+            if (s.nCompositorVersion >= 4) {
+                wl_surface_damage_buffer(band.pSurface, damage.left() * pixel, top * pixel,
+                                         damage.width() * pixel, damage.height() * pixel);
+            } else {
+                wl_surface_damage(band.pSurface, damage.left() * scale, top * scale,
+                                  damage.width() * scale, damage.height() * scale);
             }
             b->bUp = true;
             b->nCommit = m_nCommits + 1;
             band.pLast = b;
             if (m_bMirror) {
                 const auto* from = reinterpret_cast<const quint32*>(b->pData);
-                for (const QRect& r : damage) {
-                    for (int y = r.top() * pixel; y < (r.bottom() + 1) * pixel; ++y) {
-                        std::memcpy(m_mirror.scanLine(y) + r.left() * pixel * 4,
-                                    from + static_cast<std::size_t>(y - band.nTop * pixel) * width +
-                                        r.left() * pixel,
-                                    static_cast<std::size_t>(r.width()) * pixel * 4);
-                    }
+                for (int y = damage.top() * pixel; y < (damage.bottom() + 1) * pixel; ++y) {
+                    std::memcpy(m_mirror.scanLine(y) + damage.left() * pixel * 4,
+                                from + static_cast<std::size_t>(y - band.nTop * pixel) * width +
+                                    damage.left() * pixel,
+                                static_cast<std::size_t>(damage.width()) * pixel * 4);
                 }
             }
         }
