@@ -28,8 +28,6 @@ const int kBands = 16;
 // What of a frame's requests surely goes out in one write with those after it: libwayland
 // sends its buffer of 4096 bytes once full.
 const std::size_t kOneWrite = 3072;
-// Rectangles a buffer keeps of where it is behind before they are merged.
-const std::size_t kMostStale = 64;
 
 }  // namespace
 
@@ -51,34 +49,7 @@ struct CWaylandPresent::CBuffer {
     int nRetired = 0;        // the commit that let it go; read until the compositor carried it out
     bool bOnQtQueue = false;  // its release is dispatched by Qt: a frame waits for it
     int nCommit = 0;     // the frame it last went up with
-    // Field rectangles where it is behind the latest frame, clipped to the band. They may
-    // overlap in part, copied twice there: cheaper than a region per buffer grown every tick.
-    std::vector<QRect> stale;
-
-    void Behind(const QRect& r)
-    {
-        // A change over the same place again (an animation, the whole field) is kept once.
-        if (std::any_of(stale.begin(), stale.end(),
-                        [&](const QRect& old) { return old.contains(r); })) {
-            return;
-        }
-        stale.erase(std::remove_if(stale.begin(), stale.end(),
-                                   [&](const QRect& old) { return r.contains(old); }),
-                    stale.end());
-        if (stale.size() >= kMostStale) {
-            QRegion merged;
-            for (const QRect& old : stale) {
-                merged += old;
-            }
-            // A busy band: one box copied whole beats merging again at every change.
-            if (merged.rectCount() > static_cast<int>(kMostStale) / 2) {
-                stale.assign(1, merged.boundingRect());
-            } else {
-                stale.assign(merged.begin(), merged.end());
-            }
-        }
-        stale.push_back(r);
-    }
+    QRegion stale;       // field pixels where it is behind the latest frame
 
     ~CBuffer()
     {
@@ -262,7 +233,7 @@ struct CWaylandPresent::CState {
     static constexpr wl_callback_listener s_frameListener{&OnFrameDone};
 
     // Frames stop where the compositor has left the last question unanswered for long.
-    bool Held() const { return pFrame && nSinceAsked >= kFramesUnanswered; }
+    bool Held() const { return pFrame && nSinceAsked >= kFramesPerCallback - 1; }
 
     // What has come in for our queue, without waiting.
     bool Dispatch() { return wl_display_dispatch_queue_pending(pDisplay, pQueue) >= 0; }
@@ -416,7 +387,7 @@ CWaylandPresent::CBuffer* CWaylandPresent::FreeBuffer(CBand& band, int width, in
         return nullptr;
     }
     // A new buffer holds nothing of the field yet.
-    b->stale.assign(1, rows);
+    b->stale = rows;
     band.buffers.push_back(std::move(b));
     return band.buffers.back().get();
 }
@@ -428,15 +399,12 @@ bool CWaylandPresent::Put(const QRegion& region, int scale, const QPoint& at)
     const QRegion changed = region & view.rect();
     s.pending += changed;
     for (const auto& band : s.bands) {
-        const QRect rows = band->Rows(view.width());
-        for (const QRect& r : changed) {
-            const QRect part = r & rows;
-            if (part.isEmpty()) {
-                continue;
-            }
-            for (const auto& b : band->buffers) {
-                b->Behind(part);
-            }
+        const QRegion part = changed & band->Rows(view.width());
+        if (part.isEmpty()) {
+            continue;
+        }
+        for (const auto& b : band->buffers) {
+            b->stale += part;
         }
     }
     // A frame asked for meanwhile takes this change with it.
@@ -574,36 +542,38 @@ bool CWaylandPresent::Commit(const QImage& view, int scale)
             }
             // Only where this buffer is behind: what changed since it last went up.
             auto* pixels = reinterpret_cast<quint32*>(b->pData);
-            for (const QRect& r : b->stale) {
+            for (const QRect& r : b->stale & band.Rows(view.width())) {
                 CopyScaled(view, r, pixel,
                            pixels + static_cast<std::size_t>(r.top() - band.nTop) * pixel * width +
                                r.left() * pixel,
                            width);
             }
-            b->stale.clear();
+            b->stale = QRegion();
             wl_surface_attach(band.pSurface, b->pBuffer, 0, 0);
-            // One box: the compositor repaints a subsurface by the box around its damage
-            // anyway, and the buffer is whole, so more rectangles are only more requests.
-            const QRect damage = (s.pending & band.Rows(view.width())).boundingRect();
-            bytes += 88;
-            const int top = damage.top() - band.nTop;
-            if (s.nCompositorVersion >= 4) {
-                wl_surface_damage_buffer(band.pSurface, damage.left() * pixel, top * pixel,
-                                         damage.width() * pixel, damage.height() * pixel);
-            } else {
-                wl_surface_damage(band.pSurface, damage.left() * scale, top * scale,
-                                  damage.width() * scale, damage.height() * scale);
+            const QRegion damage = s.pending & band.Rows(view.width());
+            bytes += 64 + 24 * static_cast<std::size_t>(damage.rectCount());
+            for (const QRect& r : damage) {
+                const int top = r.top() - band.nTop;
+                if (s.nCompositorVersion >= 4) {
+                    wl_surface_damage_buffer(band.pSurface, r.left() * pixel, top * pixel,
+                                             r.width() * pixel, r.height() * pixel);
+                } else {
+                    wl_surface_damage(band.pSurface, r.left() * scale, top * scale,
+                                      r.width() * scale, r.height() * scale);
+                }
             }
             b->bUp = true;
             b->nCommit = m_nCommits + 1;
             band.pLast = b;
             if (m_bMirror) {
                 const auto* from = reinterpret_cast<const quint32*>(b->pData);
-                for (int y = damage.top() * pixel; y < (damage.bottom() + 1) * pixel; ++y) {
-                    std::memcpy(m_mirror.scanLine(y) + damage.left() * pixel * 4,
-                                from + static_cast<std::size_t>(y - band.nTop * pixel) * width +
-                                    damage.left() * pixel,
-                                static_cast<std::size_t>(damage.width()) * pixel * 4);
+                for (const QRect& r : damage) {
+                    for (int y = r.top() * pixel; y < (r.bottom() + 1) * pixel; ++y) {
+                        std::memcpy(m_mirror.scanLine(y) + r.left() * pixel * 4,
+                                    from + static_cast<std::size_t>(y - band.nTop * pixel) * width +
+                                        r.left() * pixel,
+                                    static_cast<std::size_t>(r.width()) * pixel * 4);
+                    }
                 }
             }
         }

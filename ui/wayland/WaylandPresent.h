@@ -1,7 +1,7 @@
 // Puts the play field into Wayland surfaces of its own, subsurfaces of the window's, one per
-// band of rows: our own shared-memory buffers, only the box around a band's changes damaged,
-// and no more frames drawn than the compositor has asked for, so a hidden or covered window
-// costs nothing. A buffer the compositor may still read is never written; another one is taken
+// band of rows: our own shared-memory buffers, only the changed rectangles damaged, and no
+// more frames drawn than the compositor has asked for, so a hidden or covered window costs
+// nothing. A buffer the compositor may still read is never written; another one is taken
 // instead. A replaced buffer is not waited for by its release but let go of at once, and taken
 // again once the compositor has answered a later frame: no answer per band and frame.
 //
@@ -21,13 +21,10 @@ class QWindow;
 
 class CWaylandPresent {
 public:
-    // Every answer on the connection wakes both of Qt's reader threads, which then wake each
-    // other and the GUI thread, ours too: the compositor is asked only with every eighth frame
-    // whether it shows them.
-    static constexpr int kFramesPerCallback = 8;
-    // Frames put past an unanswered question before the next waits for its answer: a hidden
-    // or covered window stops drawing that soon after it is asked.
-    static constexpr int kFramesUnanswered = 3;
+    // Every answer on the connection wakes Qt's reader thread and then the GUI thread, ours
+    // too: the compositor is asked only with every fourth frame whether it shows them, and
+    // the frames after the fourth wait for its answer.
+    static constexpr int kFramesPerCallback = 4;
     // Buffers a band may make: the one up, those let go since the compositor's last answer,
     // and one to draw the next frame in.
     static constexpr int kMaxBuffers = kFramesPerCallback + 1;

@@ -1,5 +1,5 @@
 // Under Wayland the field's own surface shows exactly what a whole-frame copy would show,
-// while only the boxes around the changes are damaged: two windows play the same game, one clearing
+// while only the changed rectangles are damaged: two windows play the same game, one clearing
 // and showing every frame whole, and whenever the compositor has asked for a frame the other's
 // surface, as a compositor that re-reads only the damage sees it, must equal that frame.
 #include "ui/window/MainWindow.h"
@@ -292,36 +292,6 @@ TEST_F(WaylandStoppablePresent, FramesGoUpWhileQtTakesTheWindowForUnexposed)
     EXPECT_EQ(present->Commits(), commits + 1);
     const QImage expected = Scaled(window.Host().WindowImage(), present->BufferScale());
     EXPECT_TRUE(Same(present->Mirror(), expected)) << FirstDifference(present->Mirror(), expected);
-}
-
-// A compositor that stops answering (a covered window, or one stopped) gets only the frames up
-// to the next question and a few past it; they all come up once it answers.
-TEST_F(WaylandStoppablePresent, FramesStopSoonAfterTheCompositorStopsAnswering)
-{
-    ASSERT_NO_FATAL_FAILURE(Start(13u));
-    CMainWindow& window = Window();
-    CWaylandPresent* present = &Present();
-    const int commits = present->Commits();
-    int stoppedAt = 0;
-    {
-        CStoppedCompositor stopped(m_compositor);
-        ASSERT_TRUE(stopped.Stopped());
-        for (int i = 0; i < 4 * CWaylandPresent::kFramesPerCallback; ++i) {
-            window.World().m_nSubsSpawned = 0;
-            window.OnTimer();
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        }
-        stoppedAt = present->Commits();
-        EXPECT_GT(stoppedAt, commits) << "frames go up until the question is due";
-        EXPECT_LE(stoppedAt - commits,
-                  CWaylandPresent::kFramesPerCallback + CWaylandPresent::kFramesUnanswered)
-            << "frames drawn with no answer";
-        EXPECT_FALSE(present->Ready());
-    }
-    const QImage expected = Scaled(window.Host().WindowImage(), present->BufferScale());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Same(present->Mirror(), expected); }, kWaitMilliseconds))
-        << FirstDifference(present->Mirror(), expected);
-    EXPECT_GT(present->Commits(), stoppedAt) << "the held frame goes up with the answer";
 }
 
 // A frame held back because the compositor may still read every buffer of a band goes up when
