@@ -9,7 +9,11 @@
 #include <QPainter>
 #include <QString>
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <system_error>
 #include <tuple>
@@ -93,6 +97,63 @@ bool Overlap(const QRect& a, const QRect& b)
            b.top() <= a.bottom();
 }
 
+// The frame and the shown frame, in one block that the kernel may back with a single large page:
+// a tick reaches into both, a row here and a row there, and after 35 ms idle the entries for
+// small pages are long gone from the TLB. Where that memory is not to be had, two plain images.
+class CSurfaceBlock {
+public:
+    static bool Place(QImage& frame, QImage& shown, int width, int height)
+    {
+        const qsizetype rowBytes = static_cast<qsizetype>(width) * 4;
+        const std::size_t imageBytes = static_cast<std::size_t>(rowBytes) * height;
+        // The second image a few cache lines past a page boundary from the first: copies and
+        // compares between the two would otherwise read and write at the same page offsets.
+        const std::size_t second = (imageBytes + kPage - 1) / kPage * kPage + 4 * 64;
+        const std::size_t size = (second + imageBytes + kLargePage - 1) / kLargePage * kLargePage;
+        void* p = mmap(nullptr, size + kLargePage, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) {
+            return false;
+        }
+        const auto start = reinterpret_cast<std::uintptr_t>(p);
+        const std::uintptr_t aligned = (start + kLargePage - 1) & ~(kLargePage - 1);
+        if (aligned > start) {
+            munmap(p, aligned - start);
+        }
+        if (start + kLargePage > aligned) {
+            munmap(reinterpret_cast<void*>(aligned + size), start + kLargePage - aligned);
+        }
+        // Refused, the block still works on small pages.
+        madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
+        auto* block = new CSurfaceBlock(reinterpret_cast<unsigned char*>(aligned), size);
+        frame = QImage(block->m_pData, width, height, rowBytes, QImage::Format_RGB32, &Release,
+                       block);
+        shown = QImage(block->m_pData + second, width, height, rowBytes, QImage::Format_RGB32,
+                       &Release, block);
+        return true;
+    }
+
+private:
+    static constexpr std::size_t kPage = 4096;
+    static constexpr std::size_t kLargePage = 2u << 20;
+
+    CSurfaceBlock(unsigned char* data, std::size_t size) : m_pData(data), m_nSize(size) {}
+
+    // Each image lets go of it as its last copy goes.
+    static void Release(void* info)
+    {
+        auto* block = static_cast<CSurfaceBlock*>(info);
+        if (block->m_nUsers.fetch_sub(1) == 1) {
+            munmap(block->m_pData, block->m_nSize);
+            delete block;
+        }
+    }
+
+    unsigned char* m_pData;
+    std::size_t m_nSize;
+    std::atomic<int> m_nUsers{2};
+};
+
 }  // namespace
 
 CQtGameHost::CQtGameHost(const QString& bitmapRoot)
@@ -109,10 +170,16 @@ CQtGameHost::CQtGameHost(const QString& bitmapRoot)
         m_sheets = LoadPictureSheets(bitmapRoot);
     }
     // Before the first tick the window shows the bare background, and clearing the frame
-    // needs to restore only what was drawn on it. Both share its pixels until the first frame
-    // is drawn.
-    m_shown = m_background;
-    m_frame = m_background;
+    // needs to restore only what was drawn on it.
+    if (CSurfaceBlock::Place(m_frame, m_shown, kWidth, kHeight)) {
+        std::memcpy(m_frame.bits(), m_background.constBits(),
+                    static_cast<std::size_t>(m_background.sizeInBytes()));
+        std::memcpy(m_shown.bits(), m_background.constBits(),
+                    static_cast<std::size_t>(m_background.sizeInBytes()));
+    } else {
+        m_shown = m_background;
+        m_frame = m_background;
+    }
     m_rowColours.resize(kHeight);
     m_bRowsPlain = true;
     for (int y = 0; y < kHeight; ++y) {

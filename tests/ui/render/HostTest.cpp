@@ -458,6 +458,36 @@ TEST(HostFrameTest, AFrameThatRepeatsTheLastShowsTheWindowNothing)
     EXPECT_EQ(host.nPresentedPixels, 0);
 }
 
+TEST(HostFrameTest, CopiesOfTheFramesKeepTheirPixelsWhileTheHostDrawsOnAndAfterItGoes)
+{
+    // The host keeps both frames in memory it maps itself: a copy handed out must be neither
+    // drawn over nor unmapped under whoever holds it.
+    QImage shown;
+    QImage frame;
+    QImage expected;
+    {
+        CQtGameHost host;
+        host.CopyBackground();
+        Draw(host, {kShip, kScore});
+        host.ShowFrame();
+        shown = host.ShownFrame();
+        frame = host.Frame();
+        expected = shown.copy();
+        ASSERT_NE(expected, host.Background());
+        for (int dx : {30, 60}) {
+            host.CopyBackground();
+            Draw(host, {Moved(kShip, dx, 0), kLineThroughShip});
+            host.ShowFrame();
+        }
+        EXPECT_NE(host.ShownFrame(), expected);
+        EXPECT_EQ(host.Frame(), host.ShownFrame());
+        EXPECT_EQ(shown, expected) << "later frames leave the copies as they were";
+        EXPECT_EQ(frame, expected);
+    }
+    EXPECT_EQ(shown, expected) << "the copies outlive the host";
+    EXPECT_EQ(frame, expected);
+}
+
 TEST(HostFrameTest, ABusyFieldOfRepeatingMovingAndCrossingDrawingsShowsAsWholeFrames)
 {
     // Objects crowded into a corner so that they often overlap; most stand still from one
